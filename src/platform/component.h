@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace hp {
+
+class Engine;
+class GameObject;
+class Collider2D;
+struct Collision2D;
+
+// The base of every behaviour attached to an object. The engine calls the hooks at fixed
+// points of the object's life and of each frame; a component is owned by its object.
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, and its object active in the hierarchy, and not being removed.
+  bool isActiveAndEnabled() const;
+
+  // Lower runs earlier in Start, Update and LateUpdate. Fixed per component type.
+  virtual int ExecutionOrder() const { return 0; }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  // Contacts reach every component of both objects, disabled ones too.
+  virtual void OnTriggerEnter2D(Collider2D& other) {}
+  virtual void OnCollisionEnter2D(const Collision2D& collision) {}
+  virtual void OnCollisionStay2D(const Collision2D& collision) {}
+
+  // Routines and delayed calls belong to this component and end with its object.
+  std::uint64_t StartRoutine(Routine routine);
+  void StopRoutine(std::uint64_t id);
+  void StopAllRoutines();
+  void Invoke(std::string name, float seconds, std::function<void()> call);
+  void CancelInvoke(const std::string& name = {});
+  bool IsInvoking(const std::string& name = {}) const;
+
+  template <class T>
+  Ref<T> SelfRef() {
+    return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
+  }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  std::uint64_t serial_ = 0;
+  int order_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool removed_ = false;
+  bool inUpdateList_ = false;
+};
+
+}  // namespace hp

@@ -1,0 +1,490 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/settings_store.h"
+
+namespace hp {
+
+LayerTable::LayerTable() {
+  names[0] = "Default";
+  collides.fill(~0u);
+}
+
+int LayerTable::IndexOf(std::string_view name) const {
+  for (int i = 0; i < 32; ++i)
+    if (!names[std::size_t(i)].empty() && names[std::size_t(i)] == name) return i;
+  return -1;
+}
+
+std::uint32_t LayerTable::Mask(std::initializer_list<std::string_view> layerNames) const {
+  std::uint32_t mask = 0;
+  for (std::string_view n : layerNames)
+    if (const int i = IndexOf(n); i >= 0) mask |= 1u << i;
+  return mask;
+}
+
+void LayerTable::SetCollides(int a, int b, bool touch) {
+  auto set = [&](int i, int j) {
+    if (touch)
+      collides[std::size_t(i)] |= 1u << j;
+    else
+      collides[std::size_t(i)] &= ~(1u << j);
+  };
+  set(a, b);
+  set(b, a);
+}
+
+Engine::Engine(EngineOptions options)
+    : random_(options.seed),
+      scheduler_(log_),
+      assetsDir_(std::move(options.assetsDir)),
+      clock_(std::move(options.clock)),
+      inputSource_(std::move(options.input)),
+      settings_(std::move(options.settings)),
+      renderer_(std::move(options.renderer)),
+      audio_(std::move(options.audio)),
+      screenSize_(options.screenSize),
+      devKeys_(options.devKeys) {
+  log_.SetCapture(options.captureLog);
+  if (!clock_) clock_ = std::make_unique<VirtualClock>();
+  if (!inputSource_) inputSource_ = std::make_unique<ScriptedInput>();
+  if (!settings_) settings_ = SettingsStore::InMemory();
+  if (!audio_) audio_ = std::make_unique<NullAudio>();
+  physics_ = std::make_unique<PhysicsWorld>(*this);
+}
+
+Engine::~Engine() {
+  // Components see OnDisable/OnDestroy as on any unload; the kept scene goes too.
+  for (auto& o : objects_) o->persistent_ = false;
+  UnloadScene();
+  scheduler_.Resume(Scheduler::Phase::kFrame);  // lets killed routines be swept
+}
+
+// ---------------------------------------------------------------- objects
+
+Ref<GameObject> Engine::CreateObject(std::string name, Ref<GameObject> parent) {
+  auto obj = std::make_shared<GameObject>(*this, std::move(name));
+  obj->serial_ = nextSerial_++;
+  objects_.push_back(obj);
+  Ref<GameObject> ref(obj);
+  if (parent) obj->SetParent(parent, false);
+  return ref;
+}
+
+void Engine::Register(Component& c) {
+  c.serial_ = nextSerial_++;
+  c.order_ = c.ExecutionOrder();
+  newComponents_.push_back(&c);
+  if (buildDepth_ > 0) {
+    awakeQueue_.push_back(&c);
+  } else {
+    Awaken(c);
+  }
+}
+
+void Engine::Awaken(Component& c) {
+  GameObject& g = c.gameObject();
+  if (c.removed_ || g.removing_ || !g.activeInHierarchy()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    Call(c, "Awake", [&] { c.Awake(); });
+  }
+  if (c.enabled_ && !c.removed_) Call(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void Engine::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  // Awake in execution order, then creation order, once the whole tree stands.
+  std::vector<Component*> queue;
+  queue.swap(awakeQueue_);
+  std::stable_sort(queue.begin(), queue.end(),
+                   [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  for (Component* c : queue) {
+    if (c->awoken_) continue;
+    Awaken(*c);
+  }
+}
+
+void Engine::ActivationChanged(GameObject& root, bool nowActive) {
+  if (buildDepth_ > 0 && nowActive) {
+    // Still being built: EndBuild wakes whatever ends up active.
+    return;
+  }
+  // Objects below an inactive child do not change.
+  auto visit = [&](auto& self, GameObject& g) -> void {
+    if (&g != &root && !g.active_) return;
+    const auto comps = g.components_;
+    for (const auto& c : comps) {
+      if (c->removed_) continue;
+      if (nowActive) {
+        Awaken(*c);
+      } else {
+        if (c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
+        scheduler_.KillOwnedBy(c.get(), false);
+      }
+    }
+    const auto kids = g.children_;
+    for (const auto& k : kids)
+      if (GameObject* child = k.get()) self(self, *child);
+  };
+  visit(visit, root);
+}
+
+void Engine::EnableChanged(Component& c, bool enabled) {
+  GameObject& g = c.gameObject();
+  if (c.removed_ || g.removing_ || !g.activeInHierarchy()) return;
+  if (enabled) {
+    Awaken(c);
+  } else if (c.awoken_) {
+    Call(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+}
+
+void Engine::Destroy(Ref<GameObject> object, float delay) { Destroy(object.get(), delay); }
+
+void Engine::Destroy(GameObject* object, float delay) {
+  if (!object || object->removing_) return;
+  if (delay > 0) {
+    timedRemoval_.push_back({object->self(), time_ + delay});
+  } else {
+    pendingRemoval_.push_back(object->self());
+  }
+}
+
+void Engine::DestroyComponent(Component& component) {
+  if (component.removed_) return;
+  pendingComponentRemoval_.push_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parentPtr()) root = root->parentPtr();
+  auto mark = [](auto& self, GameObject& g) -> void {
+    g.persistent_ = true;
+    for (const auto& k : g.children_)
+      if (GameObject* c = k.get()) self(self, *c);
+  };
+  mark(mark, *root);
+}
+
+void Engine::RemoveNow(GameObject& object) {
+  if (object.removing_) return;
+  // Children first go down with the parent; each component hears OnDisable then OnDestroy.
+  std::vector<GameObject*> tree;
+  auto collect = [&](auto& self, GameObject& g) -> void {
+    tree.push_back(&g);
+    for (const auto& k : g.children_)
+      if (GameObject* c = k.get()) self(self, *c);
+  };
+  collect(collect, object);
+  for (GameObject* g : tree) {
+    const bool active = g->activeInHierarchy();
+    const auto comps = g->components_;
+    for (const auto& c : comps) {
+      if (c->removed_) continue;
+      if (active && c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
+    }
+  }
+  for (GameObject* g : tree) {
+    g->removing_ = true;
+    for (const auto& c : g->components_) {
+      if (c->removed_) continue;
+      scheduler_.KillOwnedBy(c.get());
+      if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
+      c->removed_ = true;
+    }
+    tweens_.Stop(g);
+  }
+  if (GameObject* p = object.parentPtr()) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [&](const Ref<GameObject>& r) { return r.get() == &object; }),
+                   siblings.end());
+  }
+}
+
+void Engine::PerformRemovals() {
+  for (std::size_t i = 0; i < timedRemoval_.size();) {
+    if (time_ + 1e-9 >= timedRemoval_[i].at) {
+      pendingRemoval_.push_back(timedRemoval_[i].object);
+      timedRemoval_.erase(timedRemoval_.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy may ask for more removals; they are done in the same pass.
+  while (!pendingRemoval_.empty() || !pendingComponentRemoval_.empty()) {
+    std::vector<Ref<GameObject>> batch;
+    batch.swap(pendingRemoval_);
+    for (auto& r : batch)
+      if (GameObject* g = r.get()) RemoveNow(*g);
+    std::vector<Component*> comps;
+    comps.swap(pendingComponentRemoval_);
+    for (Component* c : comps) {
+      if (c->removed_) continue;
+      GameObject& g = c->gameObject();
+      if (g.activeInHierarchy() && c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
+      scheduler_.KillOwnedBy(c);
+      if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
+      c->removed_ = true;
+    }
+  }
+  // Drop the dead from the lists; their memory goes with the last shared owner.
+  auto deadComp = [](const Component* c) { return c->removed_; };
+  updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadComp), updateList_.end());
+  newComponents_.erase(std::remove_if(newComponents_.begin(), newComponents_.end(), deadComp),
+                       newComponents_.end());
+  for (auto& o : objects_) {
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::shared_ptr<Component>& c) { return c->removed_; }),
+             cs.end());
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::shared_ptr<GameObject>& o) { return o->removing_; }),
+                 objects_.end());
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (!o->removing_ && o->name_ == name && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::FindAny(std::string_view path) const {
+  const std::size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (const auto& o : objects_) {
+    if (o->removing_ || o->name_ != first) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (o->parentPtr()) continue;  // a path starts at a root
+    if (GameObject* g = o->Find(path.substr(slash + 1))) return g;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (!o->removing_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (!o->removing_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (!o->removing_ && !o->parentPtr()) out.push_back(o.get());
+  return out;
+}
+
+Camera* Engine::mainCamera() const {
+  for (const auto& o : objects_)
+    if (!o->removing_ && o->tag_ == "MainCamera" && o->activeInHierarchy())
+      if (Camera* c = o->GetComponent<Camera>()) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- templates, resources
+
+void Engine::RegisterTemplate(std::string path, Template make) { templates_[std::move(path)] = std::move(make); }
+
+const Template* Engine::FindTemplate(std::string_view path) const {
+  auto it = templates_.find(path);
+  return it == templates_.end() ? nullptr : &it->second;
+}
+
+Ref<GameObject> Engine::Instantiate(const Template& make, Vec3 position, Quat rotation) {
+  if (!make) return {};
+  BeginBuild();
+  Ref<GameObject> root;
+  try {
+    root = make(*this);
+  } catch (const std::exception& e) {
+    log_.Warning(std::string("template failed: ") + e.what());
+  }
+  if (GameObject* g = root.get()) {
+    g->SetPosition(position);
+    g->SetRotation(rotation);
+  }
+  EndBuild();
+  return root;
+}
+
+Ref<GameObject> Engine::Instantiate(const Template& make) {
+  if (!make) return {};
+  BeginBuild();
+  Ref<GameObject> root;
+  try {
+    root = make(*this);
+  } catch (const std::exception& e) {
+    log_.Warning(std::string("template failed: ") + e.what());
+  }
+  EndBuild();
+  return root;
+}
+
+std::optional<std::string> Engine::LoadText(std::string_view path) const {
+  // Resource paths name files under assets/, never anything outside it.
+  const std::string p(path);
+  if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return std::nullopt;
+  std::ifstream in(assetsDir_ / (p + ".txt"), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(std::string name, SceneBuilder build) { scenes_[std::move(name)] = std::move(build); }
+bool Engine::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void Engine::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    log_.Warning("no scene named '" + std::string(name) + "'");
+    return;
+  }
+  pendingScene_ = std::string(name);
+}
+
+void Engine::LoadSceneNow(std::string_view name) {
+  if (!HasScene(name)) {
+    log_.Warning("no scene named '" + std::string(name) + "'");
+    return;
+  }
+  UnloadScene();
+  BuildScene(std::string(name));
+}
+
+void Engine::UnloadScene() {
+  for (const auto& o : objects_)
+    if (!o->persistent_ && !o->parentPtr()) pendingRemoval_.push_back(Ref<GameObject>(o));
+  timedRemoval_.erase(std::remove_if(timedRemoval_.begin(), timedRemoval_.end(),
+                                     [](const Timed& t) { return !t.object || !t.object->persistent_; }),
+                      timedRemoval_.end());
+  PerformRemovals();
+}
+
+void Engine::BuildScene(const std::string& name) {
+  activeScene_ = name;
+  BeginBuild();
+  try {
+    scenes_[name](*this);
+  } catch (const std::exception& e) {
+    log_.Warning("scene '" + name + "' failed to build: " + e.what());
+  }
+  EndBuild();
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::MergeNewComponents() {
+  if (newComponents_.empty()) return;
+  for (Component* c : newComponents_) {
+    if (c->removed_ || c->inUpdateList_) continue;
+    c->inUpdateList_ = true;
+    auto at = std::upper_bound(updateList_.begin(), updateList_.end(), c, [](const Component* a, const Component* b) {
+      return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
+    });
+    updateList_.insert(at, c);
+  }
+  newComponents_.clear();
+}
+
+void Engine::RunFrame() {
+  // 1. clock
+  deltaTime_ = clock_->Advance();
+  time_ += deltaTime_;
+  ++frame_;
+  Clock& clock = scheduler_.clock();
+  clock.frame = frame_;
+
+  // 2. physics steps
+  int steps = 0;
+  while (fixedTime_ + kFixedStep <= time_ + 1e-9 && steps < 8) {
+    fixedTime_ += kFixedStep;
+    ++steps;
+    clock.now = fixedTime_;
+    const std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = updateList_[i];
+      if (c->started_ && c->isActiveAndEnabled()) Call(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    }
+    physics_->Step(float(kFixedStep));
+    scheduler_.Resume(Scheduler::Phase::kFixedStep);
+  }
+  if (fixedTime_ + kFixedStep <= time_) fixedTime_ = time_;  // do not spiral after a stall
+  clock.now = time_;
+  tweens_.SetNow(time_);
+
+  // 3. input
+  input_ = inputSource_->Poll(input_);
+
+  // 4. Start, then Update, in execution order
+  MergeNewComponents();
+  for (std::size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (!c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      Call(*c, "Start", [&] { c->Start(); });
+    }
+  }
+  {
+    const std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = updateList_[i];
+      if (c->started_ && c->isActiveAndEnabled()) Call(*c, "Update", [&] { c->Update(); });
+    }
+  }
+
+  // 5. routines, delayed calls, tweens
+  scheduler_.Resume(Scheduler::Phase::kFrame);
+  tweens_.Advance(time_);
+
+  // 6. LateUpdate
+  {
+    const std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = updateList_[i];
+      if (c->started_ && c->isActiveAndEnabled()) Call(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    }
+  }
+
+  // 7. removals and scene loads
+  PerformRemovals();
+  if (!pendingScene_.empty()) {
+    std::string next;
+    next.swap(pendingScene_);
+    UnloadScene();
+    BuildScene(next);
+  }
+
+  // 8. draw
+  if (renderer_) renderer_->Draw(*this);
+
+  // 9. end of frame
+  scheduler_.Resume(Scheduler::Phase::kEndOfFrame);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  MergeNewComponents();
+  const std::size_t n = updateList_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c->isActiveAndEnabled()) Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+  }
+}
+
+}  // namespace hp

@@ -1,0 +1,251 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/render.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/settings_store.h"
+#include "platform/tween.h"
+
+namespace hp {
+
+class PhysicsWorld;
+class Camera;
+
+// Builds an object tree and returns its root; used for templates and scenes alike.
+using Template = std::function<Ref<GameObject>(Engine&)>;
+using SceneBuilder = std::function<void(Engine&)>;
+
+// Where frame time comes from: a fixed step in headless runs, the wall clock in a window.
+class FrameClock {
+ public:
+  virtual ~FrameClock() = default;
+  // Seconds since the previous call.
+  virtual double Advance() = 0;
+};
+
+class VirtualClock final : public FrameClock {
+ public:
+  explicit VirtualClock(double step = 1.0 / 60.0) : step_(step) {}
+  double Advance() override { return step_; }
+
+ private:
+  double step_;
+};
+
+struct EngineOptions {
+  std::filesystem::path assetsDir;
+  std::unique_ptr<FrameClock> clock;           // default: virtual 1/60 s
+  std::unique_ptr<InputSource> input;          // default: scripted
+  std::unique_ptr<SettingsStore> settings;     // default: in memory
+  std::unique_ptr<RenderBackend> renderer;     // default: none (nothing is drawn)
+  std::unique_ptr<AudioBackend> audio;         // default: recording null backend
+  std::uint64_t seed = 1;
+  bool captureLog = false;
+  bool devKeys = false;  // developer shortcuts, off on players' devices
+  Vec2 screenSize{540, 960};
+};
+
+// Layer names and which layers touch in physics; project data set by the game.
+struct LayerTable {
+  std::array<std::string, 32> names{};
+  std::array<std::uint32_t, 32> collides{};  // bit j of row i: layer i touches layer j
+  LayerTable();
+  int IndexOf(std::string_view name) const;  // -1 when unknown
+  std::uint32_t Mask(std::initializer_list<std::string_view> layerNames) const;
+  void SetCollides(int a, int b, bool touch);
+  bool Collides(int a, int b) const { return (collides[a] >> b) & 1u; }
+};
+
+// The engine: owns the objects of the active scene and of the kept scene, runs frames and
+// gives components their services.
+class Engine {
+ public:
+  static constexpr double kFixedStep = 0.02;
+
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- objects
+  Ref<GameObject> CreateObject(std::string name, Ref<GameObject> parent = {});
+  // Removal takes effect after the frame's LateUpdate (or that many seconds later).
+  void Destroy(Ref<GameObject> object, float delay = 0);
+  void Destroy(GameObject* object, float delay = 0);
+  void DestroyComponent(Component& component);
+  void DontDestroyOnLoad(GameObject& object);
+  // Active objects only, as a scene search finds them.
+  GameObject* Find(std::string_view name) const;
+  // Inactive ones too; a path "Canvas/Menu/Image" starts at a root.
+  GameObject* FindAny(std::string_view pathOrName) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const;
+  std::vector<GameObject*> RootObjects() const;
+  std::size_t ObjectCount() const { return objects_.size(); }
+
+  // ---- templates, resources
+  void RegisterTemplate(std::string path, Template make);
+  const Template* FindTemplate(std::string_view path) const;
+  Ref<GameObject> Instantiate(const Template& make, Vec3 position, Quat rotation = {});
+  Ref<GameObject> Instantiate(const Template& make);
+  // Text of assets/<path>.txt ("Levels/12"), none when missing.
+  std::optional<std::string> LoadText(std::string_view path) const;
+  const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  // Groups object creation so that Awake and OnEnable run once the whole tree is built.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
+  // ---- scenes
+  void RegisterScene(std::string name, SceneBuilder build);
+  // Takes effect at the end of the frame.
+  void LoadScene(std::string_view name);
+  // For start-up, outside a frame.
+  void LoadSceneNow(std::string_view name);
+  const std::string& ActiveSceneName() const { return activeScene_; }
+  bool HasScene(std::string_view name) const;
+
+  // ---- frames and time
+  void RunFrame();
+  double time() const { return time_; }
+  float deltaTime() const { return float(deltaTime_); }
+  std::uint64_t frameCount() const { return frame_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SendApplicationPause(bool paused);
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- services
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  const InputState& input() const { return input_; }
+  InputSource& inputSource() { return *inputSource_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Tweens& tweens() { return tweens_; }
+  SettingsStore& settings() { return *settings_; }
+  PhysicsWorld& physics() { return *physics_; }
+  AudioBackend& audio() { return *audio_; }
+  RenderBackend* renderer() { return renderer_.get(); }
+  LayerTable& layers() { return layers_; }
+  const LayerTable& layers() const { return layers_; }
+  Vec2 screenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  bool devKeys() const { return devKeys_; }
+  Camera* mainCamera() const;
+
+  // Called by the physics world after a step, for every component of both objects.
+  template <class F>
+  void ForEachComponent(GameObject& object, F&& f);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void Register(Component& c);
+  void Awaken(Component& c);
+  void ActivationChanged(GameObject& root, bool nowActive);
+  void EnableChanged(Component& c, bool enabled);
+  void RemoveNow(GameObject& object);
+  void PerformRemovals();
+  void UnloadScene();
+  void BuildScene(const std::string& name);
+  void MergeNewComponents();
+  template <class F>
+  void Call(Component& c, const char* hook, F&& f);
+
+  Log log_;
+  Random random_;
+  Scheduler scheduler_;
+  Tweens tweens_;
+  LayerTable layers_;
+  std::filesystem::path assetsDir_;
+  std::unique_ptr<FrameClock> clock_;
+  std::unique_ptr<InputSource> inputSource_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<RenderBackend> renderer_;
+  std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  InputState input_;
+  Vec2 screenSize_;
+  bool devKeys_ = false;
+
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<Component*> updateList_;   // sorted by (order, serial)
+  std::vector<Component*> newComponents_;
+  std::vector<Component*> awakeQueue_;
+  std::vector<Ref<GameObject>> pendingRemoval_;
+  struct Timed {
+    Ref<GameObject> object;
+    double at;
+  };
+  std::vector<Timed> timedRemoval_;
+  std::vector<Component*> pendingComponentRemoval_;
+  std::map<std::string, Template, std::less<>> templates_;
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  int buildDepth_ = 0;
+  std::uint64_t nextSerial_ = 1;
+  double time_ = 0;
+  double fixedTime_ = 0;
+  double deltaTime_ = 0;
+  std::uint64_t frame_ = 0;
+  int targetFrameRate_ = 60;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+  for (const auto& o : objects_)
+    if (!o->removing_ && o->activeInHierarchy())
+      if (T* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
+  std::vector<T*> out;
+  for (const auto& o : objects_)
+    if (!o->removing_ && o->activeInHierarchy())
+      for (T* t : o->GetComponents<T>()) out.push_back(t);
+  return out;
+}
+
+template <class F>
+void Engine::ForEachComponent(GameObject& object, F&& f) {
+  // Copy: a hook may add components to the object.
+  const auto comps = object.components();
+  for (const auto& c : comps)
+    if (!c->removed_) Call(*c, "contact", [&] { f(*c); });
+}
+
+template <class F>
+void Engine::Call(Component& c, const char* hook, F&& f) {
+  // A failing hook is logged and the rest of the game runs on.
+  try {
+    f();
+  } catch (const std::exception& e) {
+    log_.Warning(std::string(hook) + " of " + c.gameObject().name() + " failed: " + e.what());
+  }
+}
+
+}  // namespace hp

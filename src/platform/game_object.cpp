@@ -1,0 +1,163 @@
+#include "platform/game_object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+namespace hp {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* g = this; g; g = g->parentPtr())
+    if (!g->active_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_ == active) return;
+  const bool was = activeInHierarchy();
+  active_ = active;
+  const bool now = activeInHierarchy();
+  if (was != now) engine_->ActivationChanged(*this, now);
+}
+
+void GameObject::MarkTransformChanged() { ++stamp_; }
+
+std::uint64_t GameObject::TransformStamp() const {
+  std::uint64_t sum = 0;
+  for (const GameObject* g = this; g; g = g->parentPtr()) sum += g->stamp_;
+  return sum;
+}
+
+void GameObject::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkTransformChanged();
+}
+
+void GameObject::SetLocalRotation(Quat q) {
+  localRotation_ = Normalized(q);
+  MarkTransformChanged();
+}
+
+void GameObject::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkTransformChanged();
+}
+
+Vec3 GameObject::TransformPoint(Vec3 local) const {
+  const Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
+  const Vec3 inParent = localPosition_ + Rotate(localRotation_, scaled);
+  const GameObject* p = parentPtr();
+  return p ? p->TransformPoint(inParent) : inParent;
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+  const GameObject* p = parentPtr();
+  const Vec3 inParent = p ? p->InverseTransformPoint(world) : world;
+  const Quat inv{-localRotation_.x, -localRotation_.y, -localRotation_.z, localRotation_.w};
+  const Vec3 r = Rotate(inv, inParent - localPosition_);
+  auto safe = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
+  return {safe(r.x, localScale_.x), safe(r.y, localScale_.y), safe(r.z, localScale_.z)};
+}
+
+Vec3 GameObject::position() const {
+  const GameObject* p = parentPtr();
+  return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void GameObject::SetPosition(Vec3 world) {
+  const GameObject* p = parentPtr();
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
+}
+
+Quat GameObject::rotation() const {
+  const GameObject* p = parentPtr();
+  return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::SetRotation(Quat q) {
+  const GameObject* p = parentPtr();
+  if (!p) {
+    SetLocalRotation(q);
+    return;
+  }
+  const Quat pr = p->rotation();
+  SetLocalRotation(Quat{-pr.x, -pr.y, -pr.z, pr.w} * q);
+}
+
+Vec3 GameObject::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const GameObject* g = parentPtr(); g; g = g->parentPtr())
+    s = {s.x * g->localScale_.x, s.y * g->localScale_.y, s.z * g->localScale_.z};
+  return s;
+}
+
+void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays) {
+  GameObject* np = newParent.get();
+  if (np == parentPtr()) return;
+  for (const GameObject* g = np; g; g = g->parentPtr())
+    if (g == this) return;  // would make a cycle
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
+  const bool wasActive = activeInHierarchy();
+  if (GameObject* old = parentPtr()) {
+    auto& siblings = old->children_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                  [this](const Ref<GameObject>& r) { return r.get() == this || !r; }),
+                   siblings.end());
+  }
+  parent_ = newParent;
+  if (np) np->children_.push_back(self());
+  if (worldPositionStays) {
+    const Vec3 ps = np ? np->lossyScale() : Vec3{1, 1, 1};
+    auto safe = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
+    localScale_ = {safe(worldScale.x, ps.x), safe(worldScale.y, ps.y), safe(worldScale.z, ps.z)};
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+  }
+  MarkTransformChanged();
+  const bool nowActive = activeInHierarchy();
+  if (wasActive != nowActive) engine_->ActivationChanged(*this, nowActive);
+}
+
+GameObject* GameObject::GetChild(int index) const {
+  if (index < 0 || index >= int(children_.size())) return nullptr;
+  return children_[std::size_t(index)].get();
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+  const GameObject* at = this;
+  while (!path.empty() && at) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const GameObject* next = nullptr;
+    for (const auto& c : at->children_)
+      if (GameObject* g = c.get(); g && !g->removing_ && g->name_ == part) {
+        next = g;
+        break;
+      }
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<GameObject*>(at == this ? nullptr : at);
+}
+
+bool GameObject::IsChildOf(const GameObject& ancestor) const {
+  for (const GameObject* g = this; g; g = g->parentPtr())
+    if (g == &ancestor) return true;
+  return false;
+}
+
+Component& GameObject::Attach(std::shared_ptr<Component> c) {
+  c->owner_ = this;
+  components_.push_back(c);
+  engine_->Register(*c);
+  return *c;
+}
+
+}  // namespace hp

@@ -1,0 +1,42 @@
+#include "platform/input.h"
+
+namespace hp {
+
+void ScriptedInput::Press(Vec2 screen) { queue_.push_back({Event::kPress, screen}); }
+void ScriptedInput::Release(Vec2 screen) { queue_.push_back({Event::kRelease, screen}); }
+void ScriptedInput::Tap(Vec2 screen) {
+  Press(screen);
+  Release(screen);
+}
+void ScriptedInput::Back() { queue_.push_back({Event::kBack, {}}); }
+
+InputState ScriptedInput::Poll(const InputState& previous) {
+  InputState s;
+  s.pointerHeld = previous.pointerHeld && !previous.pointerUp;
+  if (!s.pointerHeld && previous.pointerUp) s.pointerHeld = false;
+  s.pointerScreen = previous.pointerScreen;
+  s.keysHeld = keys_;
+  // One event a frame, so a press and its release land in different frames.
+  if (!queue_.empty()) {
+    const Event e = queue_.front();
+    queue_.pop_front();
+    switch (e.kind) {
+      case Event::kPress:
+        s.pointerDown = true;
+        s.pointerHeld = true;
+        s.pointerScreen = e.at;
+        break;
+      case Event::kRelease:
+        s.pointerUp = true;
+        s.pointerHeld = false;
+        s.pointerScreen = e.at;
+        break;
+      case Event::kBack:
+        s.backPressed = true;
+        break;
+    }
+  }
+  return s;
+}
+
+}  // namespace hp

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hp {
+
+// Plain lines and warning lines. Goes to stderr unless captured (tests read it back).
+class Log {
+ public:
+  struct Line {
+    bool warning = false;
+    std::string text;
+  };
+
+  void Info(std::string_view text);
+  void Warning(std::string_view text);
+
+  // While capturing, lines are kept instead of printed.
+  void SetCapture(bool capture) { capture_ = capture; }
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+  const std::vector<Line>& Lines() const { return lines_; }
+  bool Contains(std::string_view text) const;
+  int Count(std::string_view text) const;
+  void Clear() { lines_.clear(); }
+
+ private:
+  void Write(bool warning, std::string_view text);
+  bool capture_ = false;
+  bool quiet_ = false;
+  std::vector<Line> lines_;
+};
+
+}  // namespace hp

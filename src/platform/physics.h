@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace hp {
+
+class Engine;
+class PhysicsWorld;
+class Rigidbody2D;
+
+struct PhysicsMaterial {
+  float friction = 0.4f;
+  float bounciness = 0.0f;  // 1: elastic rebound
+};
+
+// A shape on an object. Without a Rigidbody2D on the same object it is static and
+// follows its object (and the object's parents) wherever they move or turn.
+class Collider2D : public Component {
+ public:
+  bool isTrigger = false;
+  Vec2 offset{};
+  PhysicsMaterial material{};
+  // Scene data read when the shape is (re)built; call Refresh() after changing them at
+  // run time. The enabled flag is watched on its own.
+  void Refresh() { dirty_ = true; }
+  Rigidbody2D* attachedRigidbody() const;
+  // Where the shape's centre is in the world.
+  Vec2 worldCenter() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ protected:
+  friend class PhysicsWorld;
+  bool dirty_ = true;
+  void* fixture_ = nullptr;  // owned by the physics world
+  std::uint64_t serial_ = 0;
+};
+
+class CircleCollider2D final : public Collider2D {
+ public:
+  float radius = 0.5f;
+};
+
+class BoxCollider2D final : public Collider2D {
+ public:
+  Vec2 size{1, 1};
+};
+
+enum class BodyType { kDynamic, kKinematic };
+
+// Makes its object a moving body; the physics world writes the body's pose back to the
+// object after each step.
+class Rigidbody2D final : public Component {
+ public:
+  BodyType bodyType = BodyType::kDynamic;
+  float gravityScale = 1;
+  bool fixedRotation = false;
+  float mass = 1;
+  float linearDrag = 0;
+
+  Vec2 velocity() const;
+  void SetVelocity(Vec2 v);
+  float angularVelocity() const;
+  void SetAngularVelocity(float degreesPerSecond);
+  // Applied over the next step only.
+  void AddForce(Vec2 force);
+  void SetBodyType(BodyType type);
+  void SetGravityScale(float scale);
+  void Refresh() { dirty_ = true; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsWorld;
+  bool dirty_ = true;
+  void* body_ = nullptr;  // owned by the physics world
+  Vec2 pendingVelocity_{};
+  bool hasPendingVelocity_ = false;
+  float pendingAngular_ = 0;
+  bool hasPendingAngular_ = false;
+  Vec2 pendingForce_{};
+};
+
+struct ContactPoint2D {
+  Vec2 point;
+  Vec2 normal;
+};
+
+// Delivered to each side; `collider` and `gameObject` are the other side.
+struct Collision2D {
+  Collider2D* collider = nullptr;
+  Collider2D* otherCollider = nullptr;  // this side's shape
+  GameObject* gameObject = nullptr;
+  Vec2 relativeVelocity{};
+  std::vector<ContactPoint2D> contacts;
+};
+
+struct RaycastHit2D {
+  Collider2D* collider = nullptr;
+  Vec2 point{};
+  Vec2 normal{};
+  float fraction = 0;
+  float distance = 0;
+};
+
+// The 2D physics of the engine's objects. Every query sees the objects where they are now.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void SetGravity(Vec2 g);
+  Vec2 gravity() const;
+
+  // Moves bodies into place, steps, writes poses back and delivers contacts
+  // (enter first, then stay) to every component of both objects.
+  void Step(float dt);
+  // Puts shapes where their objects are; queries and Step call it themselves.
+  void SyncTransforms();
+
+  // Every enabled collider overlapping the circle whose layer is in the mask, in a
+  // stable order.
+  std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, std::uint32_t layerMask = ~0u);
+  // Every enabled collider crossed by the segment, nearest first.
+  std::vector<RaycastHit2D> LinecastAll(Vec2 from, Vec2 to, std::uint32_t layerMask = ~0u);
+  std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                       std::uint32_t layerMask = ~0u);
+
+  std::size_t BodyCount() const;
+
+ private:
+  friend class Collider2D;
+  friend class Rigidbody2D;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hp

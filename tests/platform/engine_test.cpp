@@ -1,0 +1,272 @@
+// Lifecycle, frame order, removal and scene semantics that the game's components rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace hp {
+namespace {
+
+// Records every hook it receives into a shared journal.
+struct Journal {
+  std::vector<std::string> lines;
+  int Count(const std::string& s) const {
+    int n = 0;
+    for (const auto& l : lines) n += l == s;
+    return n;
+  }
+  int IndexOf(const std::string& s) const {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == s) return int(i);
+    return -1;
+  }
+};
+
+class Recorder : public Component {
+ public:
+  Recorder(Journal& j, std::string id, int order = 0) : j_(j), id_(std::move(id)), order_(order) {}
+  int ExecutionOrder() const override { return order_; }
+  void Awake() override { j_.lines.push_back(id_ + ".Awake"); }
+  void OnEnable() override { j_.lines.push_back(id_ + ".OnEnable"); }
+  void Start() override { j_.lines.push_back(id_ + ".Start"); }
+  void Update() override { j_.lines.push_back(id_ + ".Update"); }
+  void LateUpdate() override { j_.lines.push_back(id_ + ".LateUpdate"); }
+  void OnDisable() override { j_.lines.push_back(id_ + ".OnDisable"); }
+  void OnDestroy() override { j_.lines.push_back(id_ + ".OnDestroy"); }
+
+ private:
+  Journal& j_;
+  std::string id_;
+  int order_;
+};
+
+TEST(Engine, AwakeAndOnEnableAtCreationStartBeforeFirstUpdate) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  auto obj = engine.CreateObject("a");
+  obj->AddComponent<Recorder>(j, "a");
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  engine.RunFrame();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                               "a.Update", "a.LateUpdate"}));
+}
+
+TEST(Engine, ExecutionOrderDecidesStartAndUpdateOrder) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  // Created in the opposite order of their execution order.
+  engine.CreateObject("late")->AddComponent<Recorder>(j, "late", 10);
+  engine.CreateObject("mid")->AddComponent<Recorder>(j, "mid", 0);
+  engine.CreateObject("early")->AddComponent<Recorder>(j, "early", -10);
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_LT(j.IndexOf("early.Start"), j.IndexOf("mid.Start"));
+  EXPECT_LT(j.IndexOf("mid.Start"), j.IndexOf("late.Start"));
+  // Every Start comes before any Update.
+  EXPECT_LT(j.IndexOf("late.Start"), j.IndexOf("early.Update"));
+  EXPECT_LT(j.IndexOf("early.Update"), j.IndexOf("mid.Update"));
+  EXPECT_LT(j.IndexOf("mid.Update"), j.IndexOf("late.Update"));
+}
+
+TEST(Engine, DisabledComponentsAndInactiveObjectsGetNoUpdate) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  auto a = engine.CreateObject("a");
+  auto& rec = a->AddComponent<Recorder>(j, "a");
+  auto b = engine.CreateObject("b");
+  b->AddComponent<Recorder>(j, "b");
+  engine.RunFrame();
+  rec.SetEnabled(false);
+  b->SetActive(false);
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.Count("a.Update"), 0);
+  EXPECT_EQ(j.Count("b.Update"), 0);
+  b->SetActive(true);
+  EXPECT_EQ(j.Count("b.OnEnable"), 1);
+  EXPECT_EQ(j.Count("b.Awake"), 0) << "Awake runs once";
+}
+
+TEST(Engine, ObjectCreatedInactiveAwakesWhenFirstActivated) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  engine.BeginBuild();
+  auto panel = engine.CreateObject("panel");
+  panel->AddComponent<Recorder>(j, "p");
+  panel->SetActive(false);
+  engine.EndBuild();
+  EXPECT_TRUE(j.lines.empty());
+  panel->SetActive(true);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+TEST(Engine, RemovalTakesEffectAfterLateUpdateAndHandlesReadNone) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  auto parent = engine.CreateObject("parent");
+  parent->AddComponent<Recorder>(j, "p");
+  auto child = engine.CreateObject("child", parent);
+  child->AddComponent<Recorder>(j, "c");
+  engine.RunFrame();
+  j.lines.clear();
+
+  struct Remover : Component {
+    Ref<GameObject> target;
+    void Update() override { engine().Destroy(target); }
+  };
+  auto killer = engine.CreateObject("killer");
+  killer->AddComponent<Remover>().target = parent;
+  engine.RunFrame();  // Remover starts and asks for the removal in its Update
+  EXPECT_GE(j.IndexOf("p.LateUpdate"), 0);
+  EXPECT_LT(j.IndexOf("p.LateUpdate"), j.IndexOf("p.OnDisable"));
+  EXPECT_LT(j.IndexOf("p.OnDisable"), j.IndexOf("p.OnDestroy"));
+  EXPECT_GE(j.IndexOf("c.OnDestroy"), 0) << "children go with their parent";
+  EXPECT_FALSE(parent);
+  EXPECT_FALSE(child);
+  EXPECT_TRUE(parent == nullptr);
+  EXPECT_EQ(engine.Find("child"), nullptr);
+}
+
+TEST(Engine, DelayedRemoval) {
+  Engine engine;
+  auto obj = engine.CreateObject("x");
+  engine.Destroy(obj, 0.5f);
+  for (int i = 0; i < 29; ++i) engine.RunFrame();
+  EXPECT_TRUE(obj);  // 29/60 s < 0.5 s
+  engine.RunFrame();
+  engine.RunFrame();
+  EXPECT_FALSE(obj);
+}
+
+TEST(Engine, ListsOfHandlesCompareByIdentity) {
+  Engine engine;
+  auto a = engine.CreateObject("same");
+  auto b = engine.CreateObject("same");
+  std::vector<Ref<GameObject>> group{a, b};
+  EXPECT_FALSE(group[0] == group[1]);
+  EXPECT_TRUE(group[0] == a);
+  engine.Destroy(a);
+  engine.RunFrame();
+  EXPECT_TRUE(group[0] == nullptr);
+  EXPECT_TRUE(group[0] == Ref<GameObject>());
+}
+
+TEST(Engine, LookupsByNameTagTypeAndPath) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  auto canvas = engine.CreateObject("Canvas");
+  auto menu = engine.CreateObject("MenuPlay", canvas);
+  auto image = engine.CreateObject("Image", menu);
+  image->SetTag("Picture");
+  image->AddComponent<Recorder>(j, "img");
+  menu->SetActive(false);
+  EXPECT_EQ(engine.Find("Image"), nullptr) << "a plain search sees active objects only";
+  EXPECT_EQ(engine.FindAny("Canvas/MenuPlay/Image"), image.get()) << "a path finds hidden panels";
+  EXPECT_EQ(canvas->Find("MenuPlay/Image"), image.get());
+  EXPECT_EQ(canvas->Find("MenuPlay/Nope"), nullptr);
+  EXPECT_EQ(engine.FindWithTag("Picture"), nullptr);
+  menu->SetActive(true);
+  EXPECT_EQ(engine.FindWithTag("Picture"), image.get());
+  EXPECT_EQ(engine.FindAllWithTag("Picture").size(), 1u);
+  EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 1u);
+  EXPECT_EQ(image->parent().get(), menu.get());
+  EXPECT_EQ(canvas->GetComponentInChildren<Recorder>(), image->GetComponent<Recorder>());
+}
+
+TEST(Engine, TransformsCompose) {
+  Engine engine;
+  auto parent = engine.CreateObject("p");
+  parent->SetPosition({1, 2, 0});
+  parent->SetLocalRotation(Quat::FromZ(90));
+  parent->SetLocalScale({2, 2, 1});
+  auto child = engine.CreateObject("c", parent);
+  child->SetLocalPosition({1, 0, 0});
+  const Vec3 w = child->position();
+  EXPECT_NEAR(w.x, 1, 1e-5);
+  EXPECT_NEAR(w.y, 4, 1e-5);
+  child->SetPosition({0, 0, 0});
+  EXPECT_NEAR(child->position().x, 0, 1e-5);
+  EXPECT_NEAR(child->position().y, 0, 1e-5);
+  // Re-parenting keeps the world position by default.
+  child->SetParent({});
+  EXPECT_NEAR(child->position().x, 0, 1e-5);
+  EXPECT_NEAR(child->localScale().x, 2, 1e-5);
+}
+
+TEST(Engine, InstantiateRunsAwakeAfterTheTreeIsBuiltAndUnknownPathsGiveNone) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  engine.RegisterTemplate("Prefabs/Thing", [&j](Engine& e) {
+    auto root = e.CreateObject("Thing");
+    auto& rec = root->AddComponent<Recorder>(j, "t");
+    (void)rec;
+    j.lines.push_back("built");
+    return root;
+  });
+  const Template* t = engine.FindTemplate("Prefabs/Thing");
+  ASSERT_NE(t, nullptr);
+  auto obj = engine.Instantiate(*t, {3, 4, 0});
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"built", "t.Awake", "t.OnEnable"}));
+  EXPECT_FLOAT_EQ(obj->position().x, 3);
+  EXPECT_EQ(engine.FindTemplate("Prefabs/None"), nullptr);
+}
+
+TEST(Engine, SceneLoadOrder) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  engine.RegisterScene("one", [&j](Engine& e) {
+    e.CreateObject("o")->AddComponent<Recorder>(j, "one");
+    j.lines.push_back("built one");
+  });
+  engine.RegisterScene("two", [&j](Engine& e) {
+    e.CreateObject("t")->AddComponent<Recorder>(j, "two");
+    j.lines.push_back("built two");
+  });
+  auto kept = engine.CreateObject("kept");
+  engine.DontDestroyOnLoad(*kept);
+  engine.LoadSceneNow("one");
+  EXPECT_EQ(engine.ActiveSceneName(), "one");
+  engine.RunFrame();
+  j.lines.clear();
+  engine.LoadScene("two");
+  EXPECT_EQ(engine.ActiveSceneName(), "one") << "a load takes effect at the end of the frame";
+  engine.RunFrame();
+  EXPECT_EQ(engine.ActiveSceneName(), "two");
+  const std::vector<std::string> expected{"one.Update",  "one.LateUpdate", "one.OnDisable", "one.OnDestroy",
+                                          "built two",   "two.Awake",      "two.OnEnable"};
+  EXPECT_EQ(j.lines, expected);
+  engine.RunFrame();
+  EXPECT_EQ(j.lines[expected.size()], "two.Start");
+  EXPECT_TRUE(kept) << "kept objects survive the load";
+  EXPECT_EQ(engine.Find("o"), nullptr);
+}
+
+TEST(Engine, AFailingHookIsLoggedAndTheFrameGoesOn) {
+  EngineOptions options;
+  options.captureLog = true;
+  Journal j;
+  Engine engine(std::move(options));
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  engine.CreateObject("bad")->AddComponent<Thrower>();
+  engine.CreateObject("good")->AddComponent<Recorder>(j, "g");
+  engine.RunFrame();
+  EXPECT_TRUE(engine.log().Contains("boom"));
+  EXPECT_EQ(j.Count("g.Update"), 1);
+}
+
+TEST(Engine, TextResourcesComeFromTheAssetsFolderOnly) {
+  EngineOptions options;
+  options.assetsDir = HEXPOP_SOURCE_ASSETS;
+  Engine engine(std::move(options));
+  EXPECT_TRUE(engine.LoadText("Levels/1").has_value());
+  EXPECT_FALSE(engine.LoadText("Levels/99999").has_value());
+  EXPECT_FALSE(engine.LoadText("../CMakeLists").has_value());
+}
+
+}  // namespace
+}  // namespace hp
