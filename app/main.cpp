@@ -1,1 +1,190 @@
-int main() { return 0; }
+// hexpop: the command line, the windowed run and the headless runs.
+#include <SDL.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "cli.h"
+#include "game_setup.h"
+#include "headless_game.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_video.h"
+#include "platform/settings_store.h"
+
+namespace hp {
+namespace {
+
+// Wall-clock frame time; a long stall counts as a tenth of a second so nothing jumps.
+class RealClock final : public FrameClock {
+ public:
+  RealClock() : last_(SDL_GetPerformanceCounter()) {}
+  double Advance() override {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
+    last_ = now;
+    return dt > 0.1 ? 0.1 : dt;
+  }
+
+ private:
+  Uint64 last_;
+};
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "hexpop: %s\n", message.c_str());
+  return 2;
+}
+
+std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* error) {
+  HeadlessOptions o;
+  o.level = *cl.level;
+  o.seed = cl.seed;
+  o.assets = cl.assets;
+  o.levels = cl.levels;
+  o.dataDir = cl.dataDir;
+  o.dev = cl.dev;
+  return HeadlessGame::Start(std::move(o), error);
+}
+
+std::optional<std::vector<ScriptAction>> LoadScript(const std::filesystem::path& file, std::string* error) {
+  const std::optional<std::string> text = ReadFile(file);
+  if (!text) {
+    *error = "cannot read shot script " + file.string();
+    return std::nullopt;
+  }
+  ScriptParse parsed = ParseShotScript(*text, file.string());
+  if (!parsed.error.empty()) {
+    *error = parsed.error;
+    return std::nullopt;
+  }
+  return parsed.actions;
+}
+
+int RunScript(HeadlessGame& game, const std::vector<ScriptAction>& actions, const std::filesystem::path& file) {
+  for (const ScriptAction& a : actions)
+    if (auto problem = game.Perform(a))
+      return Fail(file.string() + ", line " + std::to_string(a.line) + ": " + *problem);
+  return 0;
+}
+
+int Simulate(const CommandLine& cl) {
+  std::string error;
+  const auto actions = LoadScript(cl.shots, &error);
+  if (!actions) return Fail(error);
+  auto game = StartHeadless(cl, &error);
+  if (!game) return Fail(error);
+  game->CloseGoalPanel();
+  if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
+  game->RunSeconds(2);  // let falls and flights end
+  std::fputs(game->ReportJson().c_str(), stdout);
+  return 0;
+}
+
+int Screenshot(const CommandLine& cl) {
+  std::string error;
+  std::optional<std::vector<ScriptAction>> actions;
+  if (!cl.shots.empty()) {
+    actions = LoadScript(cl.shots, &error);
+    if (!actions) return Fail(error);
+  }
+  auto game = StartHeadless(cl, &error);
+  if (!game) return Fail(error);
+  Engine& e = game->engine();
+  if (actions) {
+    game->CloseGoalPanel();
+    if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
+  } else {
+    // What a player sees on opening the level: the field in place and the goal panel up.
+    game->RunUntil([&] {
+      GameObject* p = e.FindAny("Canvas/PreTutorial");
+      return p && p->activeInHierarchy();
+    }, 10);
+    game->RunSeconds(0.5);
+  }
+  if (!SaveScreenshot(e, cl.out, &error)) return Fail(error);
+  std::fprintf(stderr, "wrote %s\n", cl.out.string().c_str());
+  return 0;
+}
+
+int RunWindow(const CommandLine& cl) {
+  const std::filesystem::path assets = FindAssetsDir(cl.assets);
+  std::string error;
+  std::unique_ptr<SdlWindow> window = SdlWindow::Open(assets, &error);
+  if (!window) return Fail("cannot open a window: " + error);
+  if (!cl.font.empty()) window->draw().SetFontFile(cl.font);
+
+  auto input = std::make_unique<SdlInput>();
+  SdlInput& events = *input;
+  SdlWindow& win = *window;
+  events.SetTouchMapper([&win](float nx, float ny) { return win.TouchToLogical(nx, ny); });
+
+  Log startupLog;
+  EngineOptions o;
+  o.assetsDir = assets;
+  o.clock = std::make_unique<RealClock>();
+  o.input = std::move(input);
+  o.renderer = window->Backend();
+  o.audio = SdlAudio::Open(assets, startupLog);
+  o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
+  o.devKeys = cl.dev;
+  const std::filesystem::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
+  o.settings = SettingsStore::Open(dataDir / "settings.db", [](const std::string& w) {
+    std::fprintf(stderr, "warning: %s\n", w.c_str());
+  });
+  Engine engine(std::move(o));
+  if (cl.level)
+    if (auto problem = CheckLevel(engine, *cl.level)) return Fail(*problem);
+  PrepareGame(engine, cl.level);
+  window->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
+  engine.LoadSceneNow(engine.HasScene("menu") && !cl.level ? "menu" : "game");
+
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  while (!engine.quitRequested() && window->PumpEvents(events)) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    engine.RunFrame();
+    // Without vsync (a virtual display) keep to the target frame rate.
+    const double budget = 1.0 / double(engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60);
+    const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
+    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace hp
+
+int main(int argc, char** argv) {
+  using namespace hp;
+  // Dates are written in the player's own form; numbers stay in the C form for parsing.
+  std::setlocale(LC_TIME, "");
+  const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.line) {
+    std::fprintf(stderr, "hexpop: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  const CommandLine& cl = *parsed.line;
+  switch (cl.mode) {
+    case CommandLine::Mode::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case CommandLine::Mode::kVersion:
+      std::printf("hexpop %s\n", HEXPOP_VERSION);
+      return 0;
+    case CommandLine::Mode::kSimulate:
+      return Simulate(cl);
+    case CommandLine::Mode::kScreenshot:
+      return Screenshot(cl);
+    case CommandLine::Mode::kWindow:
+      return RunWindow(cl);
+  }
+  return 0;
+}

@@ -339,11 +339,20 @@ std::optional<std::string> Engine::LoadText(std::string_view path) const {
   // Resource paths name files under assets/, never anything outside it.
   const std::string p(path);
   if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return std::nullopt;
-  std::ifstream in(assetsDir_ / (p + ".txt"), std::ios::binary);
+  std::filesystem::path file = assetsDir_ / (p + ".txt");
+  const std::size_t slash = p.find('/');
+  if (slash != std::string::npos)
+    if (auto it = textMounts_.find(p.substr(0, slash)); it != textMounts_.end())
+      file = it->second / (p.substr(slash + 1) + ".txt");
+  std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void Engine::MountTextDir(std::string prefix, std::filesystem::path dir) {
+  textMounts_[std::move(prefix)] = std::move(dir);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -110,6 +110,8 @@ class Engine {
   // Text of assets/<path>.txt ("Levels/12"), none when missing.
   std::optional<std::string> LoadText(std::string_view path) const;
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
+  // Text resources under `prefix/` ("Levels") come from `dir` instead of the assets.
+  void MountTextDir(std::string prefix, std::filesystem::path dir);
   // Groups object creation so that Awake and OnEnable run once the whole tree is built.
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
@@ -201,6 +203,7 @@ class Engine {
   std::vector<Component*> pendingComponentRemoval_;
   std::map<std::string, Template, std::less<>> templates_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::map<std::string, std::filesystem::path, std::less<>> textMounts_;
   std::string activeScene_;
   std::string pendingScene_;
   int buildDepth_ = 0;

@@ -108,6 +108,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<Component>> components_;
 };
 
+// A handle to an object given by pointer; none for none.
+inline Ref<GameObject> RefOf(GameObject* g) { return g ? g->self() : Ref<GameObject>(); }
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from Component");

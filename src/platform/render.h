@@ -16,6 +16,7 @@ int SortingLayerIndex(const std::string& name);  // unknown names sort as "Defau
 
 // A picture in the world, centred on its object. `sprite` names assets/sprites/<name>.svg.
 // `size` is the picture's size in world units at scale 1; negative scale flips it.
+// An empty `sprite` draws a plain rectangle of `color`.
 class SpriteRenderer : public Component {
  public:
   std::string sprite;
@@ -43,9 +44,11 @@ class TextMesh : public Component {
   Color color = Color::White();
   std::string sortingLayer = "UI layer";
   int sortingOrder = 0;
+  bool outline = true;  // a dark rim keeps it readable over the board
 };
 
 // A short burst of coloured dots flying out from the object; removes itself when over.
+// Dot positions are offsets from the object, so a burst follows what it is attached to.
 class ParticleBurst : public Component {
  public:
   int count = 12;
@@ -54,6 +57,10 @@ class ParticleBurst : public Component {
   float dotSize = 0.12f;
   Color color = Color::White();
   bool destroyWhenDone = true;
+  std::string sortingLayer = "Ball";  // above the board's bubbles
+  int sortingOrder = 0;
+  // Fall of the dots, world units per second squared.
+  static constexpr float kGravity = 6;
 
   struct Particle {
     Vec2 position, velocity;
@@ -67,6 +74,7 @@ class ParticleBurst : public Component {
  private:
   std::vector<Particle> particles_;
   float age_ = 0;
+  bool over_ = false;
 };
 
 // Draws a frame of the engine's scene somewhere: a window or a picture.

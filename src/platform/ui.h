@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/component.h"
@@ -9,6 +10,7 @@
 namespace hp {
 
 class Engine;
+class GameObject;
 
 // The root of a screen-space interface. Everything under it is laid out on a reference
 // screen of 540 × 960 that is scaled to fit the real one.
@@ -35,7 +37,17 @@ class UiRect final : public Component {
     bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
   };
   Rect ScreenRect() const;
+  // ScreenRect as drawn: scaled about the centre of every appearing element around it.
+  Rect DrawnRect() const;
 };
+
+// Scale and offset from the reference screen to the engine's screen: uniform, centred.
+struct UiScreenMapping {
+  float scale, offsetX, offsetY;
+};
+UiScreenMapping UiMapping(const Engine& engine);
+// The product of the AppearAnimation scales of an object and its ancestors.
+float UiAppearScale(const GameObject& object);
 
 enum class TextAlign { kLeft, kCenter, kRight };
 
@@ -56,6 +68,7 @@ class UiImage final : public Component {
 };
 
 // Calls onClick when the pointer is released over it after being pressed over it.
+// A press where an element drawn above it takes the pointer does not count.
 class UiButton final : public Component {
  public:
   std::function<void()> onClick;
@@ -75,6 +88,10 @@ class UiSlider final : public Component {
 
 // True when the screen point is over an active interface element that takes the pointer.
 bool PointerOverUi(Engine& engine, Vec2 screen);
+
+// Active objects under the canvases in drawing order: canvases by sortingOrder (then
+// creation), each tree parents before children. Nested canvases draw with their parent.
+std::vector<GameObject*> UiObjectsInDrawOrder(const Engine& engine);
 
 // The short pop-in of a menu panel; calls onFinished when it has played.
 class AppearAnimation final : public Component {

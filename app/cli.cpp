@@ -1,0 +1,103 @@
+#include "cli.h"
+
+#include <charconv>
+
+namespace hp {
+
+namespace {
+
+bool ParseNumber(const std::string& text, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage:\n"
+         "  hexpop [--level N] [options]            play in a window (main menu, or level N)\n"
+         "  hexpop simulate --level N --shots FILE [--seed S] [--levels DIR] [options]\n"
+         "                                          play a level from a script, print a JSON report\n"
+         "  hexpop screenshot --level N --out FILE.png [--shots FILE] [options]\n"
+         "                                          draw a frame of a level without a display\n"
+         "options:\n"
+         "  --assets DIR     game assets (default: next to the program, or the source tree)\n"
+         "  --data-dir DIR   where progress is stored (default: $XDG_DATA_HOME/hexpop)\n"
+         "  --levels DIR     read level files N.txt from DIR\n"
+         "  --font FILE      font for the interface\n"
+         "  --seed S         random seed of a headless run (default 1)\n"
+         "  --dev            developer keys W, L, D, M\n"
+         "  --help, --version\n"
+         "script actions, one a line: shoot X Y | swap | boost five|color|fire | wait SECONDS |\n"
+         "  tap PATH | key back   (lines starting with # are comments)\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  std::size_t i = 0;
+  if (i < args.size() && args[i] == "simulate") {
+    line.mode = CommandLine::Mode::kSimulate;
+    ++i;
+  } else if (i < args.size() && args[i] == "screenshot") {
+    line.mode = CommandLine::Mode::kScreenshot;
+    ++i;
+  }
+  auto value = [&](const std::string& option, std::string& out) -> bool {
+    if (i + 1 >= args.size()) return false;
+    out = args[++i];
+    (void)option;
+    return true;
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      line.mode = CommandLine::Mode::kHelp;
+      return {line, {}};
+    }
+    if (a == "--version") {
+      line.mode = CommandLine::Mode::kVersion;
+      return {line, {}};
+    }
+    if (a == "--dev") {
+      line.dev = true;
+      continue;
+    }
+    const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
+                            a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed";
+    if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
+    if (!value(a, v)) return {std::nullopt, "option " + a + " needs a value"};
+    long long n = 0;
+    if (a == "--level") {
+      if (!ParseNumber(v, n) || n < 1 || n > 100000) return {std::nullopt, "--level needs a level number, not '" + v + "'"};
+      line.level = int(n);
+    } else if (a == "--seed") {
+      if (!ParseNumber(v, n) || n < 0) return {std::nullopt, "--seed needs a whole number, not '" + v + "'"};
+      line.seed = std::uint64_t(n);
+    } else if (a == "--shots") {
+      line.shots = v;
+    } else if (a == "--out") {
+      line.out = v;
+    } else if (a == "--assets") {
+      line.assets = v;
+    } else if (a == "--levels") {
+      line.levels = v;
+    } else if (a == "--data-dir") {
+      line.dataDir = v;
+    } else if (a == "--font") {
+      line.font = v;
+    }
+  }
+  if (line.mode == CommandLine::Mode::kSimulate) {
+    if (!line.level) return {std::nullopt, "simulate needs --level N"};
+    if (line.shots.empty()) return {std::nullopt, "simulate needs --shots FILE"};
+  }
+  if (line.mode == CommandLine::Mode::kScreenshot) {
+    if (!line.level) return {std::nullopt, "screenshot needs --level N"};
+    if (line.out.empty()) return {std::nullopt, "screenshot needs --out FILE.png"};
+  }
+  return {line, {}};
+}
+
+}  // namespace hp

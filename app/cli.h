@@ -1,0 +1,32 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hp {
+
+// What the command line asks for.
+struct CommandLine {
+  enum class Mode { kWindow, kSimulate, kScreenshot, kHelp, kVersion };
+  Mode mode = Mode::kWindow;
+  std::optional<int> level;
+  std::filesystem::path shots;
+  std::filesystem::path out;
+  std::filesystem::path assets;
+  std::filesystem::path levels;
+  std::filesystem::path dataDir;
+  std::filesystem::path font;
+  std::uint64_t seed = 1;
+  bool dev = false;
+};
+
+struct ParseResult {
+  std::optional<CommandLine> line;
+  std::string error;  // set when line is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace hp

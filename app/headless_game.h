@@ -1,0 +1,65 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace hp {
+
+// One line of a shot script.
+struct ScriptAction {
+  enum class Kind { kShoot, kSwap, kBoost, kWait, kTap, kBack };
+  Kind kind;
+  float x = 0, y = 0;  // shoot: world point; wait: seconds in x
+  std::string text;    // boost name or tap path
+  int line = 0;
+};
+
+struct ScriptParse {
+  std::vector<ScriptAction> actions;
+  std::string error;  // "shots.txt, line 3: …"
+};
+ScriptParse ParseShotScript(const std::string& text, const std::string& fileName);
+
+struct HeadlessOptions {
+  int level = 1;
+  std::uint64_t seed = 1;
+  std::filesystem::path assets;
+  std::filesystem::path levels;
+  std::filesystem::path dataDir;  // empty: progress kept in memory only
+  bool captureLog = false;
+  bool dev = false;
+  std::unique_ptr<RenderBackend> renderer;
+};
+
+// The game without a display: a virtual clock, scripted input, a recording audio backend.
+class HeadlessGame {
+ public:
+  // Fails (with a message naming the file and line) when the level cannot be read.
+  static std::unique_ptr<HeadlessGame> Start(HeadlessOptions options, std::string* error);
+
+  Engine& engine() { return *engine_; }
+  ScriptedInput& input();
+  void RunFrames(int frames);
+  void RunSeconds(double seconds);
+  // Runs until pred holds or the time is up; true when it held.
+  bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
+  // Closes the goal panel as a player would, once it is up.
+  bool CloseGoalPanel();
+  // Performs one action; an error message when it cannot be done.
+  std::optional<std::string> Perform(const ScriptAction& action);
+  std::string ReportJson() const;
+  int shotsFired() const { return shotsFired_; }
+
+ private:
+  explicit HeadlessGame(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
+  bool TapObject(const std::string& path, std::string* error);
+  std::unique_ptr<Engine> engine_;
+  int level_ = 1;
+  int shotsFired_ = 0;
+};
+
+}  // namespace hp

@@ -1,0 +1,269 @@
+#include "level/creator_ball.h"
+
+#include <algorithm>
+
+#include "creatures/bug.h"
+#include "level/grid.h"
+#include "play/ball.h"
+#include "play/color_ball_script.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
+
+namespace hp {
+
+Ref<creatorBall> creatorBall::Instance;
+
+namespace {
+constexpr float kCellWidth = 0.67f;
+constexpr float kCellHeight = 0.58f;
+}  // namespace
+
+GameObject* creatorBall::MeshesRoot() const { return engine().Find("-Meshes"); }
+
+void creatorBall::Start() {
+  Instance = SelfRef<creatorBall>();
+  ball = ball_hd;
+  bug = bug_hd;
+  Meshes = engine().Find("-Ball") ? engine().Find("-Ball")->self() : Ref<GameObject>();
+  LoadLevel();
+  if (LevelData::mode == ModeGame::Rounded) {
+    if (GameObject* top = engine().Find("TopBorder")) {
+      top->SetParent({}, true);
+      if (SpriteRenderer* r = top->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
+    }
+    if (GameObject* meshes = MeshesRoot()) meshes->Translate({0, 3, 0});
+    GamePlay::SetGameStatus(GameState::PreTutorial);
+  } else {
+    StartRoutine(MoveUpDownCor(false));
+  }
+  createMesh();
+  LoadMap(LevelData::map);
+  if (mainscript* m = mainscript::Instance.get()) m->connectNearBallsGlobal();
+  StartRoutine(getBallsForMesh());
+  ShowBugs();
+}
+
+void creatorBall::LoadLevel() {
+  mainscript* m = mainscript::Instance.get();
+  int level = engine().settings().GetInt("OpenLevel");
+  if (level == 0) level = 1;
+  if (m) m->currentLevel = level;
+  LoadDataFromLocal(level);
+}
+
+bool creatorBall::LoadDataFromLocal(int level) {
+  const std::optional<std::string> text = engine().LoadText("Levels/" + std::to_string(level));
+  if (!text) {
+    engine().log().Warning("level " + std::to_string(level) + ": no level file");
+    return false;
+  }
+  return ProcessGameDataFromString(*text, level);
+}
+
+bool creatorBall::ProcessGameDataFromString(const std::string& text, int level) {
+  if (auto error = hp::ProcessGameDataFromString(text, level, fields, engine().random())) {
+    engine().log().Warning(error->message);
+    return false;
+  }
+  return true;
+}
+
+Ref<GameObject> creatorBall::NewCell(int j, int i, bool worldPosition) {
+  GameObject& self = gameObject();
+  Ref<GameObject> cell = engine().Instantiate(thePrefab, self.position(), self.rotation());
+  GameObject* c = cell.get();
+  if (!c) return {};
+  const float s = (j % 2 == 1) ? offsetStep : 0.0f;
+  const Vec3 scale = c->localScale();
+  const Vec3 a = self.position();
+  const Vec3 p{a.x + scale.x * float(i) + s, a.y - scale.y * float(j), a.z};
+  if (GameObject* meshes = MeshesRoot()) c->SetParent(meshes->self(), true);
+  if (worldPosition)
+    c->SetPosition(p);
+  else
+    c->SetLocalPosition(p);
+  c->SetName(c->name() + std::to_string(engine().FindAllWithTag("Mesh").size()));
+  if (Grid* g = c->GetComponent<Grid>()) g->offset = s;
+  squares.push_back(cell);
+  return cell;
+}
+
+void creatorBall::createMesh() {
+  for (int j = 0; j <= rows; ++j) {
+    for (int i = 0; i < columns; ++i) NewCell(j, i, false);
+    lastRow = j;
+  }
+  OffGridColliders();
+}
+
+void creatorBall::AddMesh() {
+  const int j = lastRow + 1;
+  for (int i = 0; i < columns; ++i) NewCell(j, i, true);
+  lastRow = j;
+}
+
+void creatorBall::LoadMap(const std::array<int, 770>& levelMap) {
+  map = &levelMap;
+  const bool rounded = LevelData::mode == ModeGame::Rounded;
+  const bool vertical = LevelData::mode == ModeGame::Vertical;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int v = levelMap[std::size_t(r * columns + c)];
+      if (v >= 1) {
+        const int cellRow = rounded ? r + 6 : r;
+        if (GameObject* cell = GetSquare(cellRow, c)) createBall(cell->position(), BallColor(v), false, r);
+      } else if (v == 0 && vertical && r == 0) {
+        if (const Template* star = engine().FindTemplate("Prefabs/TargetStar"))
+          if (GameObject* cell = GetSquare(0, c)) engine().Instantiate(*star, cell->position());
+      }
+    }
+  }
+}
+
+GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball, int row) {
+  Engine& e = engine();
+  Random& random = e.random();
+  if (color == BallColor::random && !LevelData::colorsDict.empty())
+    color = LevelData::colorsDict.at(random.Range(0, int(LevelData::colorsDict.size())));
+  if (newball && !mainscript::colorsDict.empty()) {
+    if (GamePlay::GameStatus() == GameState::Playing) {
+      if (mainscript* m = mainscript::Instance.get()) m->GetColorsInGame();
+      if (!mainscript::colorsDict.empty())
+        color = mainscript::colorsDict.at(random.Range(0, int(mainscript::colorsDict.size())));
+    } else if (!LevelData::colorsDict.empty()) {
+      color = LevelData::colorsDict.at(random.Range(0, int(LevelData::colorsDict.size())));
+    }
+  }
+  GameObject& self = gameObject();
+  Ref<GameObject> made = e.Instantiate(ball, self.position(), self.rotation());
+  GameObject* b = made.get();
+  if (!b) return nullptr;
+  b->SetPosition({position.x, position.y, b->localPosition().z});
+  if (ColorBallScript* look = b->GetComponent<ColorBallScript>()) look->SetColor(color);
+  if (GameObject* container = Meshes.get()) b->SetParent(container->self(), true);
+  b->SetTag(BallColorName(color));
+  b->SetName(b->name() + std::to_string(e.ObjectCount()));
+  class ball* behaviour = b->GetComponent<class ball>();
+  if (newball) {
+    b->SetLayer(17);
+    if (Camera* cam = e.mainCamera()) b->SetParent(cam->gameObject().self(), true);
+    Rigidbody2D* body = b->GetComponent<Rigidbody2D>();
+    if (!body) body = &b->AddComponent<Rigidbody2D>();
+    body->SetGravityScale(0);
+    if (CircleCollider2D* circle = b->GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
+  } else {
+    if (behaviour) {
+      behaviour->SetEnabled(false);
+      if (LevelData::mode == ModeGame::Vertical && row == 0) behaviour->isTarget = true;
+    }
+    if (BoxCollider2D* box = b->GetComponent<BoxCollider2D>()) {
+      box->offset = {0, 0};
+      box->size = {0.5f, 0.5f};
+      box->Refresh();
+    }
+  }
+  return b;
+}
+
+void creatorBall::createRow(int j) {
+  const Vec3 a = gameObject().position();
+  const float s = (j % 2 == 1) ? offsetStep : 0.0f;
+  for (int i = 0; i < columns; ++i)
+    createBall({a.x + kCellWidth * float(i) + s, a.y - kCellHeight * float(j), a.z}, BallColor::random, false, 1);
+}
+
+GameObject* creatorBall::GetSquare(int row, int col) const {
+  const long index = long(row) * columns + col;
+  if (row < 0 || col < 0 || col >= columns || index >= long(squares.size())) return nullptr;
+  return squares[std::size_t(index)].get();
+}
+
+void creatorBall::SetGridColliders(bool on) {
+  for (const auto& cell : squares)
+    if (GameObject* c = cell.get())
+      if (BoxCollider2D* box = c->GetComponent<BoxCollider2D>()) box->SetEnabled(on);
+}
+
+void creatorBall::EnableGridColliders() { SetGridColliders(true); }
+void creatorBall::OffGridColliders() { SetGridColliders(false); }
+
+void creatorBall::MoveLevelDown() { StartRoutine(MoveUpDownCor(true)); }
+
+void creatorBall::CreateBug(Vec3 position, int value) { Bug::BringIn(engine(), bug, position, value); }
+
+void creatorBall::ShowBugs() {
+  CreateBug({-10, -3, 0});
+  CreateBug({10, -3, 0});
+}
+
+Routine creatorBall::getBallsForMesh() {
+  Engine& e = engine();
+  const std::uint32_t ballLayer = 1u << 9;
+  for (GameObject* cell : e.FindAllWithTag("Mesh")) {
+    Grid* grid = cell->GetComponent<Grid>();
+    if (!grid) continue;
+    for (Collider2D* c : e.physics().OverlapCircleAll(cell->position().xy(), 0.2f, ballLayer))
+      grid->SetBusy(c->gameObject().self());
+  }
+  co_await WaitForSeconds{0.5};
+}
+
+Routine creatorBall::MoveUpDownCor(bool inGame) {
+  Engine& e = engine();
+  co_await WaitForSeconds{0.1};
+  if (!inGame) GamePlay::SetGameStatus(GameState::BlockedGame);
+
+  std::vector<float> heights;
+  bool upward = false;
+  mainscript* m = mainscript::Instance.get();
+  auto topY = [m]() { return (m && m->TopBorder) ? m->TopBorder->position().y : 0.0f; };
+  if (GameObject* container = Meshes.get()) {
+    for (const auto& child : container->children()) {
+      GameObject* b = child.get();
+      if (!b) continue;
+      const float y = b->position().y;
+      if (!inGame) {
+        if (y < -1.3f) heights.push_back(y);
+        continue;
+      }
+      if (class ball* bb = b->GetComponent<class ball>(); bb && bb->Destroyed) continue;
+      if (y > -1.3f && topY() > 5) {
+        heights.push_back(y);
+      } else if (y < -0.3f) {
+        heights.push_back(y);
+        upward = true;
+      }
+    }
+  }
+
+  GameObject* meshes = MeshesRoot();
+  if (!heights.empty() && meshes) {
+    if (upward) AddMesh();
+    std::sort(heights.begin(), heights.end());
+    const float h = heights.front();
+    const float lift = (-1.3f - h) + (inGame ? 1.5f : 2.5f);
+    const Vec3 from = meshes->position();
+    const Vec3 to = from + Vec3{0, lift, 0};
+    const double t0 = e.time();
+    double speed = 0.5;
+    double covered = 0;
+    Ref<GameObject> field = meshes->self();
+    while (covered < 1) {
+      speed += e.deltaTime() / 1.5;
+      covered = (e.time() - t0) / speed;
+      if (GameObject* f = field.get()) f->SetPosition(from + (to - from) * Clamp01(float(covered)));
+      co_await EndOfFrame{};
+      if (inGame && from.y > to.y && topY() <= 5.5f) break;
+    }
+  }
+
+  const GameState s = GamePlay::GameStatus();
+  if (s == GameState::BlockedGame)
+    GamePlay::SetGameStatus(GameState::PreTutorial);
+  else if (s != GameState::GameOver && s != GameState::Win)
+    GamePlay::SetGameStatus(GameState::Playing);
+}
+
+}  // namespace hp

@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "level/level_data.h"
+#include "level/level_types.h"
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/ref.h"
+
+namespace hp {
+
+// Builds the playing field from the level file: the grid of cells, the bubbles on it,
+// the opening scroll; supplies new bubbles, rows and cells during play.
+class creatorBall : public Component {
+ public:
+  static constexpr int kExecutionOrder = 0;  // after GamePlay and the controller
+  static constexpr int columns = 11;
+  static constexpr int rows = 70;
+
+  static Ref<creatorBall> Instance;
+
+  Template ball_hd, bug_hd, thePrefab;
+  Template ball, bug;
+  int lastRow = 0;
+  float offsetStep = 0.33f;
+  Ref<GameObject> Meshes;  // the bubble container "-Ball"
+  std::vector<Ref<GameObject>> squares;
+  const std::array<int, 770>* map = nullptr;
+  LevelFileFields fields;  // maxCols, maxRows, limitType of the file read last
+
+  void Start() override;
+
+  // Reads the level given by the stored "OpenLevel".
+  void LoadLevel();
+  // False when the level file is missing or malformed; the settings stay as they were.
+  bool LoadDataFromLocal(int level);
+  bool ProcessGameDataFromString(const std::string& text, int level);
+
+  void createMesh();
+  void AddMesh();
+  void LoadMap(const std::array<int, 770>& levelMap);
+  GameObject* createBall(Vec3 position, BallColor color = BallColor::random, bool newball = false, int row = 1);
+  void createRow(int j);
+  GameObject* GetSquare(int row, int col) const;
+  void EnableGridColliders();
+  void OffGridColliders();
+  void MoveLevelDown();
+  void CreateBug(Vec3 position, int value = 1);
+  void ShowBugs();
+
+  Routine getBallsForMesh();
+  Routine MoveUpDownCor(bool inGame);
+
+ private:
+  GameObject* MeshesRoot() const;  // "-Meshes"
+  Ref<GameObject> NewCell(int j, int i, bool worldPosition);
+  void SetGridColliders(bool on);
+};
+
+}  // namespace hp

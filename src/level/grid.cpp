@@ -1,0 +1,87 @@
+#include "level/grid.h"
+
+#include <climits>
+#include <cmath>
+
+#include "level/level_data.h"
+#include "play/ball.h"
+#include "play/bouncer.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace hp {
+
+bool Grid::waitForAnim = false;
+
+int Grid::SortingOrderFor(float y) {
+  const double v = std::floor((1.0 / (double(y) + 10.0)) * 100.0);
+  if (!std::isfinite(v) || v < double(INT_MIN) || v > double(INT_MAX)) return INT_MIN;
+  return int(v);
+}
+
+void Grid::SetBusy(Ref<GameObject> occupant) {
+  if (GameObject* b = occupant.get()) {
+    ball* bb = b->GetComponent<ball>();
+    if (bb && !bb->NotSorting) {
+      SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>();
+      if (sprite) sprite->sortingOrder = SortingOrderFor(gameObject().position().y);
+      bb->mesh = gameObject().self();
+      if (sprite && b->CompareTag("centerball")) sprite->sortingOrder = 100;
+    }
+  }
+  busy = occupant;
+}
+
+void Grid::BounceFrom(GameObject& box) {
+  Grid* other = box.GetComponent<Grid>();
+  if (!other || !other->Busy() || !Busy()) return;
+  if (bouncer* mover = Busy()->GetComponent<bouncer>()) mover->bounceTo(box.position());
+  Ref<GameObject> mine = busy;
+  busy = other->busy;
+  other->busy = mine;
+}
+
+void Grid::destroy() {
+  gameObject().SetTag("Mesh");
+  if (GameObject* b = Busy()) engine().Destroy(b);
+  busy = {};
+}
+
+void Grid::Update() {
+  const std::string& name = gameObject().name();
+  GameObject* occupant = Busy();
+  if (!occupant) {
+    if (name == "boxCatapult" && !waitForAnim) {
+      Grid* second = boxSecond ? boxSecond->GetComponent<Grid>() : nullptr;
+      if (second && second->Busy()) {
+        GameObject* next = second->Busy();
+        if (bouncer* mover = next->GetComponent<bouncer>()) mover->bounceToCatapult(gameObject().position());
+        busy = next->self();
+      }
+    } else if (name == "boxSecond" && !waitForAnim) {
+      const GameState s = GamePlay::GameStatus();
+      const bool feeding = s == GameState::Playing || s == GameState::Win || s == GameState::WaitForTarget2;
+      if (feeding && LevelData::LimitAmount() > 0)
+        if (mainscript* m = mainscript::Instance.get()) busy = RefOf(m->createFirstBall(gameObject().position()));
+    }
+    return;
+  }
+  if (waitForAnim) return;
+  const float d = Distance(gameObject().position(), occupant->position());
+  if (name == "boxCatapult") {
+    if (ball* b = occupant->GetComponent<ball>(); b && b->setTarget) busy = {};
+  } else if (name == "boxFirst") {
+    if (d > 2) busy = {};
+  } else if (name == "boxSecond") {
+    if (d > 0.9f) busy = {};
+  }
+}
+
+void Grid::OnCollisionStay2D(const Collision2D& collision) {
+  GameObject* other = collision.gameObject;
+  if (other && !Busy() && other->name().find("ball") != std::string::npos) busy = other->self();
+}
+
+}  // namespace hp

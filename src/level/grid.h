@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace hp {
+
+class GameObject;
+
+// A place that holds one bubble: a board cell, or one of the supply boxes
+// "boxCatapult", "boxSecond" and "boxFirst", which also run the supply chain each frame.
+class Grid : public Component {
+ public:
+  // While set, the boxes neither take nor release bubbles (a swap is under way).
+  static bool waitForAnim;
+
+  Ref<GameObject> busy;      // the occupant; assigned directly by the box logic
+  float offset = 0;          // the row's horizontal shift
+  Ref<GameObject> boxSecond; // on the catapult box: the box it pulls from
+
+  GameObject* Busy() const { return busy.get(); }
+  // Puts a bubble on the place, keeping its drawing order in step with the place's height.
+  void SetBusy(Ref<GameObject> occupant);
+
+  void BounceFrom(GameObject& box);
+  void destroy();
+
+  void Update() override;
+  void OnCollisionStay2D(const Collision2D& collision) override;
+
+  // ⌊100 / (y + 10)⌋, lower places drawing above higher ones.
+  static int SortingOrderFor(float y);
+};
+
+}  // namespace hp

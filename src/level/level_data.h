@@ -1,0 +1,56 @@
+#pragma once
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "level/level_types.h"
+#include "platform/random.h"
+
+namespace hp {
+
+// The settings of the level being played, one set per process. Nothing resets them between
+// levels: a key a level file leaves out keeps the value of the level read before it.
+class LevelData {
+ public:
+  // Row-major, 11 columns x 70 rows; the row stride is the board builder's maxCols.
+  static std::array<int, 770> map;
+  static ModeGame mode;
+  // Moves left. A float although it only ever holds whole numbers.
+  static float limitAmount;
+  // The colours random and new shot bubbles are drawn from; keys are 0 .. n-1.
+  static std::map<int, BallColor> colorsDict;
+  // How many colours to invent when the map names none.
+  static int colors;
+  static int star1, star2, star3;
+
+  static float LimitAmount();
+  // Negative values become 0.
+  static void SetLimitAmount(float value);
+
+  // Reads only the MODE lines, for the level map's goal icon. Clears the palette; the level
+  // scene's full read rebuilds it. A malformed MODE line leaves everything as it was.
+  static void ProcesDataFromString(const std::string& text);
+  static Target GetTargetFromText(const std::string& text);
+
+  // Back to the values at process start.
+  static void Reset();
+};
+
+// The board builder's own copies of values from the level file.
+struct LevelFileFields {
+  int maxCols = 0;  // row stride of LevelData::map
+  int maxRows = 0;
+  LIMIT limitType = LIMIT::MOVES;
+};
+
+struct LevelReadError {
+  std::string message;  // e.g. "level 12, line 7: map token 'x' is not a digit"
+};
+
+// Reads a whole level into LevelData and the builder's fields. On error nothing changes,
+// LevelData, fields and random alike; levelNumber only names the level in the message.
+std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text, int levelNumber,
+                                                        LevelFileFields& fields, Random& random);
+
+}  // namespace hp

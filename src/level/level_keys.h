@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace hp {
+
+// Stored-settings key of a level's best stars: "Level.007.StarsCount".
+std::string StarsKey(int level);
+// Stored-settings key of a level's best score: "Score12".
+std::string ScoreKey(int level);
+
+}  // namespace hp

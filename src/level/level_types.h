@@ -1,0 +1,29 @@
+#pragma once
+
+namespace hp {
+
+// Level files name colours by these numbers; a board bubble's tag is the colour's name.
+enum class BallColor { blue = 1, green = 2, red = 3, violet = 4, yellow = 5, random = 6, centerball = 7 };
+
+// The tag text of a colour; empty for a value that names no colour.
+inline const char* BallColorName(BallColor color) {
+  switch (color) {
+    case BallColor::blue: return "blue";
+    case BallColor::green: return "green";
+    case BallColor::red: return "red";
+    case BallColor::violet: return "violet";
+    case BallColor::yellow: return "yellow";
+    case BallColor::random: return "random";
+    case BallColor::centerball: return "centerball";
+  }
+  return "";
+}
+
+enum class ModeGame { Vertical = 0, Rounded = 1, Animals = 2 };
+
+// The level map stores a level's mode number read as one of these.
+enum class Target { Top = 0, Cherry = 1 };
+
+enum class LIMIT { MOVES = 0 };
+
+}  // namespace hp

@@ -1,0 +1,50 @@
+#include "platform/render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+
+namespace hp {
+
+const std::vector<std::string>& SortingLayerNames() {
+  static const std::vector<std::string> names = {"Background", "Default", "Ball", "UI layer", "Front"};
+  return names;
+}
+
+int SortingLayerIndex(const std::string& name) {
+  const auto& names = SortingLayerNames();
+  const auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) return int(it - names.begin());
+  return int(std::find(names.begin(), names.end(), "Default") - names.begin());
+}
+
+void ParticleBurst::Start() {
+  particles_.clear();
+  age_ = 0;
+  over_ = false;
+  Random& random = engine().random();
+  for (int i = 0; i < count; ++i) {
+    const float angle = random.Range(0.0f, 360.0f);
+    const float s = speed * random.Range(0.5f, 1.0f);
+    particles_.push_back({{0, 0}, Rotated({s, 0}, angle)});
+  }
+}
+
+void ParticleBurst::Update() {
+  if (over_) return;
+  const float dt = engine().deltaTime();
+  for (Particle& p : particles_) {
+    p.velocity.y -= kGravity * dt;
+    p.position += p.velocity * dt;
+  }
+  age_ += dt;
+  if (age_ >= lifetime) {
+    over_ = true;
+    particles_.clear();
+    if (destroyWhenDone) engine().Destroy(&gameObject());
+  }
+}
+
+}  // namespace hp

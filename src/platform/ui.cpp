@@ -1,0 +1,151 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/tween.h"
+
+namespace hp {
+namespace {
+
+// An element's rectangle on the reference screen, y up: x, y is the bottom-left corner.
+UiRect::Rect ReferenceRect(const GameObject& object) {
+  const UiRect* rect = object.GetComponent<UiRect>();
+  const GameObject* parent = object.parentPtr();
+  const UiRect::Rect outer = parent && parent->GetComponent<UiRect>()
+                                 ? ReferenceRect(*parent)
+                                 : UiRect::Rect{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+  if (!rect) return outer;
+  const float cx = outer.x + rect->anchor.x * outer.w + rect->position.x;
+  const float cy = outer.y + rect->anchor.y * outer.h + rect->position.y;
+  return {cx - rect->size.x * 0.5f, cy - rect->size.y * 0.5f, rect->size.x, rect->size.y};
+}
+
+UiRect::Rect ToScreen(const Engine& engine, const UiRect::Rect& r) {
+  const UiScreenMapping m = UiMapping(engine);
+  const float top = r.y + r.h;
+  return {m.offsetX + r.x * m.scale, m.offsetY + (Canvas::kReferenceHeight - top) * m.scale, r.w * m.scale,
+          r.h * m.scale};
+}
+
+UiRect::Rect ObjectScreenRect(const GameObject& object) {
+  return ToScreen(object.engine(), ReferenceRect(object));
+}
+
+const AppearAnimation* RunningAppear(const GameObject& object) {
+  const AppearAnimation* a = object.GetComponent<AppearAnimation>();
+  return a && a->enabled() && a->scale() != 1.0f ? a : nullptr;
+}
+
+bool IsRootCanvas(const Canvas& canvas) {
+  for (const GameObject* g = canvas.gameObject().parentPtr(); g; g = g->parentPtr())
+    if (g->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+void CollectTree(GameObject& object, std::vector<GameObject*>& out) {
+  if (!object.activeSelf() || object.removing()) return;
+  out.push_back(&object);
+  for (const auto& child : object.children())
+    if (GameObject* g = child.get()) CollectTree(*g, out);
+}
+
+bool HitsPointer(const GameObject& object, Vec2 screen) {
+  const UiRect* rect = object.GetComponent<UiRect>();
+  return rect && rect->enabled() && rect->raycastTarget && rect->ScreenRect().Contains(screen);
+}
+
+}  // namespace
+
+UiScreenMapping UiMapping(const Engine& engine) {
+  const Vec2 screen = engine.screenSize();
+  const float scale = std::min(screen.x / Canvas::kReferenceWidth, screen.y / Canvas::kReferenceHeight);
+  return {scale, (screen.x - Canvas::kReferenceWidth * scale) * 0.5f,
+          (screen.y - Canvas::kReferenceHeight * scale) * 0.5f};
+}
+
+UiRect::Rect UiRect::ScreenRect() const { return ObjectScreenRect(gameObject()); }
+
+UiRect::Rect UiRect::DrawnRect() const {
+  Rect r = ScreenRect();
+  // Innermost first: an outer pop-in moves the inner centres too.
+  for (const GameObject* g = &gameObject(); g; g = g->parentPtr()) {
+    const AppearAnimation* a = RunningAppear(*g);
+    if (!a) continue;
+    const Rect around = ObjectScreenRect(*g);
+    const float cx = around.x + around.w * 0.5f, cy = around.y + around.h * 0.5f;
+    const float s = a->scale();
+    r = {cx + (r.x - cx) * s, cy + (r.y - cy) * s, r.w * s, r.h * s};
+  }
+  return r;
+}
+
+float UiAppearScale(const GameObject& object) {
+  float s = 1;
+  for (const GameObject* g = &object; g; g = g->parentPtr())
+    if (const AppearAnimation* a = RunningAppear(*g)) s *= a->scale();
+  return s;
+}
+
+std::vector<GameObject*> UiObjectsInDrawOrder(const Engine& engine) {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+    if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<GameObject*> out;
+  for (Canvas* c : canvases) CollectTree(c->gameObject(), out);
+  return out;
+}
+
+bool PointerOverUi(Engine& engine, Vec2 screen) {
+  const auto objects = UiObjectsInDrawOrder(engine);
+  return std::any_of(objects.begin(), objects.end(), [&](GameObject* g) { return HitsPointer(*g, screen); });
+}
+
+void UiButton::Update() {
+  const InputState& in = engine().input();
+  const UiRect* rect = gameObject().GetComponent<UiRect>();
+  if (!interactable || !rect || !gameObject().activeInHierarchy()) {
+    pressedHere_ = false;
+    return;
+  }
+  if (in.pointerDown) {
+    pressedHere_ = false;
+    if (rect->ScreenRect().Contains(in.pointerScreen)) {
+      // Covered by an element drawn later that is not part of this button?
+      const auto order = UiObjectsInDrawOrder(engine());
+      const auto self = std::find(order.begin(), order.end(), &gameObject());
+      const bool covered =
+          self != order.end() && std::any_of(self + 1, order.end(), [&](GameObject* g) {
+            return !g->IsChildOf(gameObject()) && HitsPointer(*g, in.pointerScreen);
+          });
+      pressedHere_ = !covered;
+    }
+  }
+  if (in.pointerUp) {
+    const bool click = pressedHere_ && rect->ScreenRect().Contains(in.pointerScreen);
+    pressedHere_ = false;
+    if (click && onClick) onClick();
+  }
+}
+
+void AppearAnimation::OnEnable() {
+  elapsed_ = 0;
+  scale_ = 0.6f;
+  running_ = true;
+}
+
+void AppearAnimation::Update() {
+  if (!running_) return;
+  elapsed_ += engine().deltaTime();
+  const float t = duration > 0 ? std::min(1.0f, elapsed_ / duration) : 1.0f;
+  scale_ = 0.6f + 0.4f * ApplyEase(Ease::kEaseOutCubic, t);
+  if (t < 1) return;
+  scale_ = 1;
+  running_ = false;
+  if (onFinished) onFinished();
+}
+
+}  // namespace hp

@@ -1,0 +1,54 @@
+#include "play/color_ball_script.h"
+
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/engine.h"
+
+namespace hp {
+
+std::string ColorBallScript::SpriteFor(BallColor color) {
+  return std::string("bubble_") + BallColorName(color);
+}
+
+void ColorBallScript::SetColor(BallColor color) {
+  mainColor = color;
+  GameObject& self = gameObject();
+  SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>();
+  if (color == BallColor::random) {
+    // A random bubble has no picture of its own; it stays as it is, untinted.
+    if (sprite) sprite->color = Color::White();
+    self.SetTag(BallColorName(color));
+    return;
+  }
+  if (sprite) {
+    sprite->sprite = SpriteFor(color);
+    sprite->color = Color::White();
+  }
+  self.SetTag(BallColorName(color));
+}
+
+void ColorBallScript::SetColor(int color) {
+  mainColor = BallColor(color);
+  if (SpriteRenderer* sprite = gameObject().GetComponent<SpriteRenderer>())
+    sprite->sprite = SpriteFor(BallColor(color));
+}
+
+void ColorBallScript::ChangeRandomColor() {
+  if (mainscript* m = mainscript::Instance.get()) m->GetColorsInGame();
+  const auto& colors = mainscript::colorsDict;
+  if (colors.empty()) return;
+  const int k = engine().random().Range(0, int(colors.size()));
+  SetColor(colors.at(k));
+}
+
+void ColorBallScript::Update() {
+  GameObject& self = gameObject();
+  if (self.position().y <= -16 && !self.parentPtr()) {
+    engine().Destroy(&self);
+    return;
+  }
+  if (GamePlay::GameStatus() == GameState::Win)
+    self.Translate(Vec3{1, 0, 0} * engine().deltaTime() * 0.01f);
+}
+
+}  // namespace hp

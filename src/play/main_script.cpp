@@ -1,0 +1,162 @@
+#include "play/main_script.h"
+
+#include "level/creator_ball.h"
+#include "level/grid.h"
+#include "level/level_data.h"
+#include "play/ball.h"
+#include "play/color_ball_script.h"
+#include "play/game_play.h"
+#include "platform/physics.h"
+#include "progress/init_script.h"
+#include "ui/sound_base.h"
+
+namespace hp {
+
+namespace {
+
+std::optional<BallColor> ColorFromTag(const std::string& tag) {
+  for (int v = 1; v <= 7; ++v)
+    if (tag == BallColorName(BallColor(v))) return BallColor(v);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Ref<mainscript> mainscript::Instance;
+int mainscript::score = 0;
+int mainscript::stage = 1;
+int mainscript::doubleScore = 1;
+bool mainscript::StopControl = false;
+Vec3 mainscript::lastBall{};
+std::map<int, BallColor> mainscript::colorsDict;
+
+void mainscript::Awake() {
+  Engine& e = engine();
+  if (const Template* t = e.FindTemplate("Prefabs/TargetStar")) targetStarPrefab = *t;
+  if (const Template* t = e.FindTemplate("Particles/BubbleExplosion")) bubbleParticlesPrefab = *t;
+  if (!InitScript::Instance) gameObject().AddComponent<InitScript>();
+  const int stored = e.settings().GetInt("OpenLevel");
+  currentLevel = stored == 0 ? 1 : stored;
+  stage = 1;
+  StopControl = false;
+  if (GameObject* music = e.Find("Music"))
+    if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetVolume(float(e.settings().GetInt("Music")));
+  if (SoundBase* sounds = SoundBase::Instance.get())
+    if (AudioSource* s = sounds->source()) s->SetVolume(float(e.settings().GetInt("Sound")));
+  StartRoutine(CheckColors());
+}
+
+void mainscript::Start() {
+  Instance = SelfRef<mainscript>();
+  score = 0;
+  noSound = engine().settings().GetInt("noSound") == 1;
+  GamePlay::SetGameStatus(GameState::BlockedGame);
+}
+
+void mainscript::Update() {
+  Engine& e = engine();
+  if (e.input().backPressed && e.ActiveSceneName() != "game") {
+    e.log().Info("About to quit...");
+    e.Quit();
+  }
+
+  const GameState state = GamePlay::GameStatus();
+  if (checkBall && (state == GameState::Playing || state == GameState::WaitForTarget2)) {
+    LevelData::SetLimitAmount(LevelData::LimitAmount() - 1);
+    checkBall = {};
+  }
+
+  // Outcome: the goal first, then running out of moves.
+  const bool vertical = LevelData::mode == ModeGame::Vertical;
+  const bool rounded = LevelData::mode == ModeGame::Rounded;
+  if ((vertical && TargetCounter >= 6 && state == GameState::Playing) ||
+      (rounded && TargetCounter >= 1 && state == GameState::WaitForTarget2)) {
+    if (GameObject* settings = e.Find("Settings")) settings->SetActive(false);
+    GamePlay::SetGameStatus(GameState::Win);
+  } else if (LevelData::LimitAmount() <= 0 && state == GameState::Playing && !newBall) {
+    GamePlay::SetGameStatus(GameState::GameOver);
+  }
+
+  if (score >= LevelData::star1 && stars <= 0) stars = 1;
+  if (score >= LevelData::star2 && stars <= 1) stars = 2;
+  if (score >= LevelData::star3 && stars <= 2) stars = 3;
+  const int thresholds[3] = {LevelData::star1, LevelData::star2, LevelData::star3};
+  for (int i = 0; i < 3; ++i)
+    if (score >= thresholds[i])
+      if (GameObject* icon = starsObject[std::size_t(i)].get()) icon->SetActive(true);
+}
+
+void mainscript::PopupScore(int value, Vec3 pos) {
+  score += value;
+  if (!popupScore) return;
+  Ref<GameObject> text = engine().Instantiate(popupScore, pos);
+  GameObject* g = text.get();
+  if (!g) return;
+  if (TextMesh* label = g->GetComponentInChildren<TextMesh>(true)) label->text = std::to_string(value);
+  if (GameObject* parent = CanvasScore.get()) g->SetParent(parent->self(), true);
+  g->SetLocalScale({1, 1, 1});
+  engine().Destroy(g, 1.0f);
+}
+
+GameObject* mainscript::createFirstBall(Vec3 position) {
+  creatorBall* builder = creatorBall::Instance.get();
+  if (!builder) return nullptr;
+  return builder->createBall(position, BallColor::random, true, 1);
+}
+
+void mainscript::GetColorsInGame() {
+  colorsDict.clear();
+  GameObject* container = Balls.get();
+  if (!container) return;
+  int key = 0;
+  for (const auto& child : container->children()) {
+    GameObject* b = child.get();
+    if (!b) continue;
+    const std::string& tag = b->tag();
+    if (tag == "centerball" || tag == "empty" || tag == "Ball") continue;
+    const std::optional<BallColor> c = ColorFromTag(tag);
+    if (!c || int(*c) >= 7) continue;
+    bool known = false;
+    for (const auto& [k, v] : colorsDict) known |= v == *c;
+    if (!known) colorsDict[key++] = *c;
+  }
+}
+
+void mainscript::SetColorsForNewBall() {
+  GameObject* box = boxCatapult.get();
+  Grid* grid = box ? box->GetComponent<Grid>() : nullptr;
+  GameObject* waiting = grid ? grid->Busy() : nullptr;
+  if (!waiting || colorsDict.empty()) return;
+  ColorBallScript* look = waiting->GetComponent<ColorBallScript>();
+  if (!look) return;
+  for (const auto& [k, v] : colorsDict)
+    if (v == look->mainColor) return;
+  look->SetColor(colorsDict.at(engine().random().Range(0, int(colorsDict.size()))));
+}
+
+void mainscript::connectNearBallsGlobal() {
+  // Board bubbles keep their behaviour switched off, so look at every one regardless.
+  for (ball* b : engine().FindObjectsOfType<ball>())
+    if (b->gameObject().layer() == 9) b->connectNearBalls();
+}
+
+void mainscript::destroyAllballs() {
+  GameObject* container = Balls.get();
+  if (!container) return;
+  for (const auto& child : container->children())
+    if (GameObject* b = child.get(); b && !b->CompareTag("centerball")) {
+      if (ball* bb = b->GetComponent<ball>()) bb->Destroyed = true;
+      engine().Destroy(b);
+    }
+}
+
+Routine mainscript::CheckColors() {
+  GetColorsInGame();
+  for (;;) {
+    co_await EndOfFrame{};
+    SetColorsForNewBall();
+    GetColorsInGame();
+  }
+}
+
+}  // namespace hp

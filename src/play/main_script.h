@@ -1,0 +1,77 @@
+#pragma once
+#include <array>
+#include <map>
+
+#include "level/level_types.h"
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace hp {
+
+class creatorBall;
+
+// The controller of one level: score, combo, targets and stars, shot resolution and the
+// outcome of the level. Sits on the main camera.
+class mainscript : public Component {
+ public:
+  static constexpr int kExecutionOrder = -50;  // after GamePlay, before the board builder
+  int ExecutionOrder() const override { return kExecutionOrder; }
+
+  static Ref<mainscript> Instance;
+  static int score;
+  static int stage;
+  static int doubleScore;
+  static bool StopControl;
+  static Vec3 lastBall;
+  static std::map<int, BallColor> colorsDict;  // colours on the board now
+
+  int currentLevel = 1;
+  int TargetCounter = 0;
+  int TotalTargets = 0;
+  int stars = 0;
+  int bounceCounter = 0;
+  float dropDownTime = 0;
+  bool dropingDown = false;
+  bool noSound = false;
+  bool isPaused = false;
+  bool gameOver = false;
+  std::array<Ref<GameObject>, 3> starsObject;
+  Ref<GameObject> checkBall;
+  Ref<GameObject> newBall;
+  Ref<GameObject> newBall2;
+  Ref<GameObject> boxCatapult, boxFirst, boxSecond;
+  Ref<GameObject> TopBorder;
+  Ref<GameObject> Balls;        // "-Ball"
+  Ref<GameObject> CanvasScore;  // parent of the floating score texts
+  Template popupScore;
+  Template targetStarPrefab;
+  Template bubbleParticlesPrefab;
+  float bottomBorder = -6, topBorder = 6, leftBorder = -4, rightBorder = 4, gameOverBorder = -2;
+
+  static int Score() { return score; }
+  int TargetCounter1() const { return TargetCounter; }
+  void SetTargetCounter1(int v) { TargetCounter = v; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // The only way points are earned: adds them and shows them floating at pos for 1 s.
+  void PopupScore(int value, Vec3 pos);
+  // A new waiting bubble at the point, of a colour still on the board.
+  GameObject* createFirstBall(Vec3 position);
+  // Rebuilds colorsDict from the bubbles on the board.
+  void GetColorsInGame();
+  // Recolours the catapult bubble when its colour has left the board.
+  void SetColorsForNewBall();
+  void connectNearBallsGlobal();
+  // Clears the board of every bubble but the wheel's centre (a developer shortcut).
+  void destroyAllballs();
+
+ private:
+  Routine CheckColors();
+};
+
+}  // namespace hp

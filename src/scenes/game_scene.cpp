@@ -1,0 +1,200 @@
+#include "scenes/game_scene.h"
+
+#include "level/creator_ball.h"
+#include "level/grid.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "scenes/project.h"
+#include "scenes/templates.h"
+#include "scenes/ui_builders.h"
+#include "ui/game_hud.h"
+#include "ui/sound_base.h"
+
+namespace hp {
+
+namespace {
+
+// The play area spans x −4 … 4; the field hangs from y ≈ 5; the catapult sits low.
+constexpr float kFieldLeft = -3.515f;  // centres the 11 columns (plus the odd-row shift)
+constexpr float kFieldTop = 4.8f;
+constexpr float kWallX = 4.25f;
+constexpr Vec3 kCatapult{0, -4.7f, 0};
+
+Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
+  Ref<GameObject> wall = e.CreateObject(name);
+  wall->SetLayer(layer::kBorder);
+  wall->SetPosition({x, 0, 0});
+  auto& box = wall->AddComponent<BoxCollider2D>();
+  box.size = {0.5f, 30};
+  box.material = {0.0f, 1.0f};  // a shot rebounds without losing speed
+  auto& sprite = wall->AddComponent<SpriteRenderer>();
+  sprite.sprite = "wall";
+  sprite.size = {0.5f, 16};
+  sprite.sortingOrder = 50;
+  return wall;
+}
+
+Ref<GameObject> MakeBox(Engine& e, const char* name, Vec3 at) {
+  Ref<GameObject> box = e.CreateObject(name);
+  box->SetPosition(at);
+  box->AddComponent<Grid>();
+  return box;
+}
+
+void BuildCanvas(Engine& e) {
+  Ref<GameObject> canvas = e.CreateObject("Canvas");
+  canvas->SetLayer(layer::kUi);
+  canvas->AddComponent<Canvas>().sortingOrder = 10;
+
+  // Top bar: moves, targets, score.
+  Ref<GameObject> bar = MakeUiRect(e, canvas, "TopBar", {0.5f, 1}, {0, -48}, {540, 96});
+  bar->GetComponent<UiRect>()->raycastTarget = false;
+  auto& hud = bar->AddComponent<GameHud>();
+  AddLabel(e, bar, "MovesCaption", "Moves", {0.15f, 0.5f}, {0, 22}, 22);
+  hud.moves = AddLabel(e, bar, "Moves", "0", {0.15f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
+  AddImage(e, bar, "TargetIcon", "target_star", {0.5f, 0.5f}, {-50, 0}, {56, 56});
+  hud.targets = AddLabel(e, bar, "Targets", "0/6", {0.5f, 0.5f}, {30, 0}, 36).SelfRef<UiLabel>();
+  AddLabel(e, bar, "ScoreCaption", "Score", {0.85f, 0.5f}, {0, 22}, 22);
+  hud.score = AddLabel(e, bar, "Score", "0", {0.85f, 0.5f}, {0, -12}, 36).SelfRef<UiLabel>();
+
+  Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "Goal");
+  AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110});
+  AddLabel(e, pre, "Text", "Collect 6 stars", {0.5f, 0.5f}, {0, -60}, 32, Color::Rgb(0x5a3a1a));
+  Ref<GameObject> preRef = pre;
+  AddButton(e, pre, "Play", "Play", {0.5f, 0}, {0, 60}, [preRef] {
+    if (GameObject* p = preRef.get()) p->SetActive(false);
+    GamePlay::SetGameStatus(GameState::Playing);
+  });
+
+  Ref<GameObject> out = MakePanel(e, canvas, "OutOfMoves", "Out of moves!", {420, 160});
+  (void)out;
+  Ref<GameObject> cont = MakePanel(e, canvas, "MenuPreGameOver", "No more moves");
+  AddLabel(e, cont, "Text", "Continue?", {0.5f, 0.5f}, {0, 0}, 32, Color::Rgb(0x5a3a1a));
+  MakePanel(e, canvas, "LevelCleared", "Level cleared!", {420, 160});
+  Ref<GameObject> done = MakePanel(e, canvas, "MenuComplete", "Well done!");
+  AddImage(e, done, "Star1", "star_on", {0.5f, 0.5f}, {-110, 10}, {90, 90});
+  AddImage(e, done, "Star2", "star_on", {0.5f, 0.5f}, {0, 30}, {100, 100});
+  AddImage(e, done, "Star3", "star_on", {0.5f, 0.5f}, {110, 10}, {90, 90});
+  MakeUiRect(e, canvas, "Settings", {1, 1}, {-40, -130}, {60, 60})->AddComponent<UiImage>().sprite = "button";
+
+  Ref<GameObject> pots = e.CreateObject("CanvasPots");
+  Ref<GameObject> black = e.CreateObject("Black", pots);
+  auto& shade = black->AddComponent<SpriteRenderer>();
+  shade.sprite = "panel";
+  shade.color = Color::Rgb(0x000000, 0.35f);
+  shade.size = {8, 1.4f};
+  shade.sortingOrder = 60;
+  black->SetPosition({0, -6.45f, 0});
+  for (int i = 0; i < 4; ++i) {
+    Ref<GameObject> pot = e.CreateObject("Pot" + std::to_string(i + 1), pots);
+    pot->SetPosition({-3 + 2.0f * float(i), -6.4f, 0});
+    pot->SetLayer(layer::kPot);
+    auto& sprite = pot->AddComponent<SpriteRenderer>();
+    sprite.sprite = "pot";
+    sprite.size = {1.8f, 1.35f};
+    sprite.sortingOrder = 55;
+  }
+}
+
+}  // namespace
+
+void BuildGameScene(Engine& e) {
+  // Camera with the level controller.
+  Ref<GameObject> cam = e.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->SetPosition({0, 0, -10});
+  auto& camera = cam->AddComponent<Camera>();
+  camera.orthographicSize = 7.1f;
+  camera.background = Color::Rgb(0x3b4e8c);
+  cam->AddComponent<AudioSource>();
+  auto& controller = cam->AddComponent<mainscript>();
+
+  Ref<GameObject> background = e.CreateObject("Background");
+  auto& bg = background->AddComponent<SpriteRenderer>();
+  bg.sprite = "background";
+  bg.sortingLayer = "Background";
+  bg.size = {8.0f, 14.2f};
+
+  Ref<GameObject> state = e.CreateObject("GamePlay");
+  state->AddComponent<GamePlay>()._cam = cam;
+
+  Ref<GameObject> sounds = e.CreateObject("SoundBase");
+  sounds->AddComponent<AudioSource>();
+  AssignDefaultClips(sounds->AddComponent<SoundBase>());
+
+  Ref<GameObject> music = e.CreateObject("Music");
+  auto& musicSource = music->AddComponent<AudioSource>();
+  musicSource.clip = "music";
+  musicSource.loop = true;
+  musicSource.playOnAwake = true;
+
+  // The field: cells and bubbles move and turn together under "-Meshes".
+  Ref<GameObject> meshes = e.CreateObject("-Meshes");
+  Ref<GameObject> balls = e.CreateObject("-Ball", meshes);
+  Ref<GameObject> creator = e.CreateObject("Creator", meshes);
+  creator->SetLocalPosition({kFieldLeft, kFieldTop, 0});
+  auto& builder = creator->AddComponent<creatorBall>();
+  builder.ball_hd = MakeBubble;
+  builder.bug_hd = MakeBug;
+  builder.thePrefab = MakeCell;
+
+  Ref<GameObject> top = e.CreateObject("TopBorder", meshes);
+  top->SetPosition({0, kFieldTop + 0.45f, 0});
+  auto& topBox = top->AddComponent<BoxCollider2D>();
+  topBox.size = {8, 0.3f};
+  auto& topSprite = top->AddComponent<SpriteRenderer>();
+  topSprite.sprite = "top_border";
+  topSprite.size = {8.4f, 0.5f};
+  topSprite.sortingOrder = 50;
+
+  MakeWall(e, "LeftWall", -kWallX);
+  MakeWall(e, "RightWall", kWallX);
+  Ref<GameObject> gameOver = e.CreateObject("GameOverBorder");
+  gameOver->SetLayer(layer::kBorder);
+  gameOver->SetPosition({0, -2.2f, 0});
+  auto& line = gameOver->AddComponent<BoxCollider2D>();
+  line.size = {8, 0.1f};
+  line.isTrigger = true;
+
+  // Supply: the catapult, the next bubble, and the swap box.
+  Ref<GameObject> catapult = MakeBox(e, "boxCatapult", kCatapult);
+  Ref<GameObject> second = MakeBox(e, "boxSecond", {-1.7f, -5.3f, 0});
+  Ref<GameObject> first = MakeBox(e, "boxFirst", {1.7f, -5.3f, 0});
+  catapult->GetComponent<Grid>()->boxSecond = second;
+  Ref<GameObject> sling = e.CreateObject("Catapult", catapult);
+  sling->SetLocalPosition({0, -0.15f, 0});
+  auto& slingSprite = sling->AddComponent<SpriteRenderer>();
+  slingSprite.sprite = "catapult";
+  slingSprite.size = {1.5f, 1.5f};
+  slingSprite.sortingOrder = -5;
+
+  // Places for the bugs, three on each side below the field.
+  Ref<GameObject> spiders = e.CreateObject("Spiders");
+  const Vec2 places[] = {{-3.5f, -3.0f}, {-2.8f, -3.6f}, {-3.4f, -4.3f},
+                         {3.5f, -3.0f},  {2.8f, -3.6f},  {3.4f, -4.3f}};
+  int n = 0;
+  for (Vec2 p : places) {
+    Ref<GameObject> place = e.CreateObject("Place" + std::to_string(++n), spiders);
+    place->SetPosition({p.x, p.y, 0});
+  }
+
+  Ref<GameObject> scoreLayer = e.CreateObject("CanvasScore");
+
+  controller.boxCatapult = catapult;
+  controller.boxSecond = second;
+  controller.boxFirst = first;
+  controller.TopBorder = top;
+  controller.Balls = balls;
+  controller.CanvasScore = scoreLayer;
+  controller.popupScore = MakePopupScore;
+
+  BuildCanvas(e);
+}
+
+void RegisterGameScene(Engine& engine) { engine.RegisterScene("game", BuildGameScene); }
+
+}  // namespace hp

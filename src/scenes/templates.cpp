@@ -1,0 +1,90 @@
+#include "scenes/templates.h"
+
+#include "creatures/bug.h"
+#include "level/grid.h"
+#include "play/ball.h"
+#include "play/bouncer.h"
+#include "play/color_ball_script.h"
+#include "play/smooth_move.h"
+#include "platform/physics.h"
+#include "scenes/project.h"
+
+namespace hp {
+
+Ref<GameObject> MakeBubble(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("ball");
+  GameObject& g = *root;
+  g.SetLayer(layer::kBall);
+  auto& sprite = g.AddComponent<SpriteRenderer>();
+  sprite.sprite = "bubble_blue";
+  sprite.size = {0.7f, 0.7f};
+  g.AddComponent<ball>();
+  g.AddComponent<ColorBallScript>();
+  g.AddComponent<bouncer>();
+  auto& box = g.AddComponent<BoxCollider2D>();
+  box.size = {0.5f, 0.5f};
+  auto& circle = g.AddComponent<CircleCollider2D>();
+  circle.radius = 0.3f;
+  circle.material = {0.0f, 0.0f};
+  return root;
+}
+
+Ref<GameObject> MakeCell(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("Mesh");
+  GameObject& g = *root;
+  g.SetTag("Mesh");
+  g.SetLayer(layer::kMesh);
+  g.SetLocalScale({0.67f, 0.58f, 1});
+  g.AddComponent<Grid>();
+  g.AddComponent<BoxCollider2D>().size = {1, 1};
+  // Cells are invisible in play; the picture helps when debugging a layout.
+  auto& sprite = g.AddComponent<SpriteRenderer>();
+  sprite.sprite = "cell";
+  sprite.SetEnabled(false);
+  return root;
+}
+
+Ref<GameObject> MakeBug(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("bug");
+  GameObject& g = *root;
+  auto& sprite = g.AddComponent<SpriteRenderer>();
+  sprite.sprite = "bug_0";
+  sprite.size = {0.8f, 0.8f};
+  sprite.sortingOrder = 30;
+  g.AddComponent<Bug>().textures = {"bug_0", "bug_1", "bug_2"};
+  return root;
+}
+
+Ref<GameObject> MakeTargetStar(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("TargetStar");
+  Ref<GameObject> star = engine.CreateObject("Star", root);
+  auto& sprite = star->AddComponent<SpriteRenderer>();
+  sprite.sprite = "target_star";
+  sprite.size = {0.6f, 0.6f};
+  sprite.sortingOrder = 40;
+  star->AddComponent<SmoothMove>();
+  return root;
+}
+
+Ref<GameObject> MakePopupScore(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("PopupScore");
+  auto& text = root->AddComponent<TextMesh>();
+  text.height = 0.45f;
+  text.color = Color::Rgb(0xfff3a0);
+  return root;
+}
+
+Ref<GameObject> MakeBubbleExplosion(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("BubbleExplosion");
+  auto& burst = root->AddComponent<ParticleBurst>();
+  burst.count = 10;
+  burst.color = Color::Rgb(0xffffff, 0.9f);
+  return root;
+}
+
+void RegisterTemplates(Engine& engine) {
+  engine.RegisterTemplate("Prefabs/TargetStar", MakeTargetStar);
+  engine.RegisterTemplate("Particles/BubbleExplosion", MakeBubbleExplosion);
+}
+
+}  // namespace hp

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/engine.h"
+
+namespace hp {
+
+// The object templates of the play scene.
+Ref<GameObject> MakeBubble(Engine& engine);
+Ref<GameObject> MakeCell(Engine& engine);
+Ref<GameObject> MakeBug(Engine& engine);
+Ref<GameObject> MakeTargetStar(Engine& engine);
+Ref<GameObject> MakePopupScore(Engine& engine);
+Ref<GameObject> MakeBubbleExplosion(Engine& engine);
+
+// Registers those loaded by resource path ("Prefabs/TargetStar", …).
+void RegisterTemplates(Engine& engine);
+
+}  // namespace hp

@@ -1,0 +1,161 @@
+// The field as the builder lays it out, on fixture levels through the headless game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game_fixture.h"
+#include "level/creator_ball.h"
+#include "level/level_data.h"
+#include "play/ball.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/render.h"
+
+namespace hp {
+namespace {
+
+using testing::StartFixture;
+
+TEST(Board, GridGeometryAndAddedRows) {
+  auto game = StartFixture(1);
+  game->RunFrames(1);
+  creatorBall& b = *creatorBall::Instance;
+  ASSERT_EQ(b.squares.size(), 781u);
+  EXPECT_EQ(b.lastRow, 70);
+  const Vec3 c00 = b.GetSquare(0, 0)->position();
+  const Vec3 c10 = b.GetSquare(1, 0)->position();
+  const Vec3 c20 = b.GetSquare(2, 0)->position();
+  EXPECT_NEAR(c10.x - c00.x, 0.33f, 1e-4);
+  EXPECT_NEAR(c00.y - c10.y, 0.58f, 1e-4);
+  EXPECT_NEAR(c20.x, c00.x, 1e-4);
+  EXPECT_NEAR(c00.y - c20.y, 1.16f, 1e-4);
+  EXPECT_NEAR(b.GetSquare(0, 1)->position().x - c00.x, 0.67f, 1e-4);
+
+  b.AddMesh();
+  EXPECT_EQ(b.squares.size(), 792u);
+  EXPECT_EQ(b.lastRow, 71);
+  const Vec3 c71 = b.GetSquare(71, 0)->position();
+  const Vec3 c70 = b.GetSquare(70, 0)->position();
+  EXPECT_NEAR(c71.x - c70.x, 0.33f, 1e-4) << "row 71 is odd: shifted";
+  EXPECT_NEAR(c70.y - c71.y, 0.58f, 1e-4) << "and lines up with the rows above";
+}
+
+TEST(Board, BubblesSitOnTheirCellsAndTopRowMakesTargets) {
+  auto game = StartFixture(1);
+  game->RunFrames(2);
+  creatorBall& b = *creatorBall::Instance;
+  GameObject* container = game->engine().Find("-Ball");
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->childCount(), 31) << "9 + 11 + 11 bubbles in the fixture";
+  int targets = 0;
+  for (const auto& child : container->children()) {
+    ball* bb = child->GetComponent<ball>();
+    ASSERT_NE(bb, nullptr);
+    EXPECT_FALSE(bb->enabled()) << "board bubbles are inert";
+    EXPECT_EQ(child->layer(), 9);
+    targets += bb->isTarget;
+  }
+  EXPECT_EQ(targets, 9) << "every bubble of map row 0";
+  // The two empty top-row places got stars that count at once.
+  EXPECT_EQ(mainscript::Instance->TargetCounter, 2);
+  // Each cell is linked to its bubble once the linking routine has run.
+  GameObject* cell = b.GetSquare(1, 4);
+  ASSERT_NE(cell->GetComponent<Grid>()->Busy(), nullptr);
+  EXPECT_TRUE(PointsEqual(cell->GetComponent<Grid>()->Busy()->position().xy(), cell->position().xy()));
+  EXPECT_EQ(b.GetSquare(0, 2)->GetComponent<Grid>()->Busy(), nullptr);
+}
+
+TEST(Board, OtherModesHaveNoTopRowTargets) {
+  for (int level : {2, 4}) {
+    auto game = StartFixture(level);
+    game->RunFrames(2);
+    int targets = 0;
+    for (const auto& child : game->engine().Find("-Ball")->children())
+      targets += child->GetComponent<ball>()->isTarget;
+    EXPECT_EQ(targets, 0) << "level " << level;
+    EXPECT_EQ(mainscript::Instance->TargetCounter, 0) << "no stars in level " << level;
+  }
+}
+
+TEST(Board, RoundedLevelsStartSixRowsDownAndShowTheGoalAtOnce) {
+  auto game = StartFixture(2);
+  game->RunFrames(2);
+  creatorBall& b = *creatorBall::Instance;
+  // Map row 0, column 5 holds green: it sits on cell row 6.
+  GameObject* cell = b.GetSquare(6, 5);
+  GameObject* occupant = cell->GetComponent<Grid>()->Busy();
+  ASSERT_NE(occupant, nullptr);
+  EXPECT_EQ(occupant->tag(), "green");
+  EXPECT_EQ(b.GetSquare(7, 5)->GetComponent<Grid>()->Busy()->tag(), "centerball");
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::PreTutorial);
+  EXPECT_TRUE(game->engine().FindAny("Canvas/PreTutorial")->activeSelf());
+}
+
+TEST(Board, NoOpeningScrollWhenEveryBubbleStandsHigh) {
+  auto game = StartFixture(1);
+  GameObject* meshes = game->engine().Find("-Meshes");
+  const float before = meshes->position().y;
+  ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::PreTutorial; }, 5));
+  EXPECT_FLOAT_EQ(meshes->position().y, before);
+  EXPECT_TRUE(game->engine().log().Contains("GAME_STATE -> BlockedGame"));
+  EXPECT_TRUE(game->engine().FindAny("Canvas/PreTutorial")->activeSelf());
+}
+
+TEST(Board, OpeningScrollLiftsTheLowestBubbleToItsHeight) {
+  auto game = StartFixture(3);
+  // Put row 15 exactly at y = -4 before the builder starts.
+  GameObject* creator = game->engine().Find("Creator");
+  const Vec3 p = creator->localPosition();
+  creator->SetLocalPosition({p.x, -4 + 0.58f * 15, p.z});
+  GameObject* meshes = game->engine().Find("-Meshes");
+  const float before = meshes->position().y;
+  // Halfway through, the field is on its way, slowing down towards the end.
+  game->RunSeconds(0.8);
+  const float partway = meshes->position().y - before;
+  EXPECT_GT(partway, 0.5f);
+  EXPECT_LT(partway, 5.2f);
+  ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::PreTutorial; }, 5));
+  EXPECT_NEAR(meshes->position().y - before, 5.2f, 1e-3);
+  // The whole move takes about a second and a half.
+  EXPECT_NEAR(game->engine().time(), 1.6, 0.15);
+}
+
+TEST(Board, ShippedLevelsAllLoad) {
+  const std::filesystem::path dir = std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "Levels";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".txt") continue;
+    const int level = std::stoi(entry.path().stem().string());
+    HeadlessOptions o;
+    o.level = level;
+    o.captureLog = true;
+    std::string error;
+    auto game = HeadlessGame::Start(std::move(o), &error);
+    ASSERT_TRUE(game) << error;
+    ++count;
+    game->RunFrames(2);
+    EXPECT_FALSE(game->engine().log().Contains("level ")) << "level " << level << " warned";
+    EXPECT_GT(game->engine().Find("-Ball")->childCount(), 0) << "level " << level;
+    EXPECT_GT(LevelData::LimitAmount(), 0) << "level " << level;
+    EXPECT_LT(mainscript::Instance->TargetCounter, 6) << "level " << level << " would be won at once";
+  }
+  EXPECT_GE(count, 20);
+}
+
+TEST(Board, BrokenLevelIsRefusedWithItsLine) {
+  HeadlessOptions o;
+  o.level = 6;
+  o.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
+  std::string error;
+  EXPECT_FALSE(HeadlessGame::Start(std::move(o), &error));
+  EXPECT_NE(error.find("level 6"), std::string::npos) << error;
+  EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+  HeadlessOptions missing;
+  missing.level = 99;
+  missing.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
+  EXPECT_FALSE(HeadlessGame::Start(std::move(missing), &error));
+  EXPECT_NE(error.find("level 99"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace hp

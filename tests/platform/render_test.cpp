@@ -1,0 +1,394 @@
+#include "platform/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/sdl_video.h"
+#include "platform/ui.h"
+#include "platform/video_fixture.h"
+
+namespace hp {
+namespace {
+
+EngineOptions ScreenOf(Vec2 size) {
+  EngineOptions o;
+  o.screenSize = size;
+  return o;
+}
+
+using testing::Near;
+using testing::Picture;
+using testing::TempAssets;
+
+constexpr Color kSky = Color::Rgb(0x336699);
+constexpr Color kRed = Color::Rgb(0xff0000);
+constexpr Color kBlue = Color::Rgb(0x0000ff);
+constexpr Color kGreen = Color::Rgb(0x00ff00);
+constexpr Color kYellow = Color::Rgb(0xffff00);
+
+TEST(RenderLayers, NamesInDrawOrderUnknownSortsAsDefault) {
+  EXPECT_EQ(SortingLayerNames(), (std::vector<std::string>{"Background", "Default", "Ball", "UI layer", "Front"}));
+  const struct {
+    const char* name;
+    int index;
+  } cases[] = {{"Background", 0}, {"Default", 1}, {"Ball", 2}, {"UI layer", 3}, {"Front", 4},
+               {"New Layer 1", 1}, {"", 1},       {"ui layer", 1}};
+  for (const auto& c : cases) EXPECT_EQ(SortingLayerIndex(c.name), c.index) << c.name;
+}
+
+TEST(RenderCamera, ScreenToWorldAndBackAgree) {
+  const struct {
+    Vec2 screen;
+    Vec3 cameraAt;
+    float size;
+  } cases[] = {
+      {{540, 960}, {0, 0, -10}, 5}, {{540, 960}, {1.5f, -2, -10}, 5}, {{1080, 1920}, {0, 3, -10}, 6.5f},
+      {{800, 600}, {-4, 0, -10}, 3},
+  };
+  for (const auto& c : cases) {
+    Engine engine(ScreenOf(c.screen));
+    auto cam = engine.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->SetPosition(c.cameraAt);
+    Camera& camera = cam->AddComponent<Camera>();
+    camera.orthographicSize = c.size;
+    EXPECT_FLOAT_EQ(camera.pixelsPerUnit(), c.screen.y / (2 * c.size));
+    // The screen centre looks at the camera, the top edge is orthographicSize above it.
+    const Vec3 centre = camera.ScreenToWorldPoint({c.screen.x / 2, c.screen.y / 2});
+    EXPECT_NEAR(centre.x, c.cameraAt.x, 1e-4);
+    EXPECT_NEAR(centre.y, c.cameraAt.y, 1e-4);
+    EXPECT_NEAR(camera.ScreenToWorldPoint({0, 0}).y, c.cameraAt.y + c.size, 1e-4);
+    for (const Vec3 world : {Vec3{0, 0}, Vec3{-4, 5}, Vec3{3.25f, -1.5f}, Vec3{7, 12}}) {
+      const Vec3 back = camera.ScreenToWorldPoint(camera.WorldToScreenPoint(world));
+      EXPECT_NEAR(back.x, world.x, 1e-4);
+      EXPECT_NEAR(back.y, world.y, 1e-4);
+    }
+  }
+}
+
+TEST(RenderParticles, BurstFliesFallsAndRemovesItself) {
+  Engine engine;
+  auto kept = engine.CreateObject("kept");
+  auto gone = engine.CreateObject("gone");
+  for (auto& object : {kept, gone}) {
+    auto& burst = object->AddComponent<ParticleBurst>();
+    burst.count = 20;
+    burst.speed = 4;
+    burst.lifetime = 0.5f;
+    burst.destroyWhenDone = object == gone;
+  }
+  engine.RunFrame();
+  const auto& burst = *kept->GetComponent<ParticleBurst>();
+  ASSERT_EQ(burst.particles().size(), 20u);
+  bool spread = false;
+  for (const auto& p : burst.particles()) {
+    // Velocity has had one frame of fall; speeds stay within half to all of `speed`.
+    const float s = Length(p.velocity + Vec2{0, ParticleBurst::kGravity * engine.deltaTime()});
+    EXPECT_GE(s, 2 - 1e-3);
+    EXPECT_LE(s, 4 + 1e-3);
+    spread = spread || p.velocity.x < 0;
+  }
+  EXPECT_TRUE(spread) << "directions should vary";
+  const float vy = burst.particles()[0].velocity.y;
+  engine.RunFrame();
+  EXPECT_LT(burst.particles()[0].velocity.y, vy) << "dots fall";
+
+  for (int i = 0; i < 40; ++i) engine.RunFrame();
+  EXPECT_FALSE(gone) << "a finished burst removes its object";
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(burst.particles().empty());
+  EXPECT_GE(burst.age(), burst.lifetime);
+}
+
+TEST(RenderSprites, TexturesComeInSizeStepsAndKeepTheirShape) {
+  testing::UseDummyDrivers();
+  SdlLibrary library;
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  SpriteCache cache(renderer.get(), HEXPOP_SOURCE_ASSETS);
+  auto size = [](SDL_Texture* t) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return std::pair<int, int>(w, h);
+  };
+  // button.svg is 256 × 96: drawn 100 wide it is rasterised 112 wide, in its own shape.
+  SDL_Texture* a = cache.Get("button", 100, 37.5f);
+  EXPECT_EQ(size(a), std::make_pair(112, 42));
+  EXPECT_EQ(cache.Get("button", 110, 20), a) << "a size in the same step shares the texture";
+  // Stretched taller than its shape: the height decides (the long side goes in steps).
+  EXPECT_EQ(size(cache.Get("button", 100, 90)), std::make_pair(240, 90));
+  EXPECT_EQ(size(cache.Get("button", 1e6f, 1e6f)).first, SpriteCache::kMaxSide);
+  EXPECT_EQ(cache.TextureCount(), 3u);
+  EXPECT_EQ(cache.NativeSize("button").x, 256);
+}
+
+// A 540 × 960 scene seen by a camera of size 5 at the origin: 96 pixels a world unit.
+class RenderScreenshot : public ::testing::Test {
+ protected:
+  RenderScreenshot() : engine_(Options()) {
+    auto cam = engine_.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->SetPosition({0, 0, -10});
+    camera_ = &cam->AddComponent<Camera>();
+    camera_->orthographicSize = 5;
+    camera_->background = kSky;
+  }
+  EngineOptions Options() {
+    testing::UseDummyDrivers();
+    EngineOptions o;
+    o.assetsDir = assets_.dir();
+    o.captureLog = true;
+    return o;
+  }
+  SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Color color, int order = 0,
+                         const std::string& layer = "Default") {
+    auto& s = engine_.CreateObject(sprite)->AddComponent<SpriteRenderer>();
+    s.gameObject().SetPosition(at);
+    s.sprite = sprite;
+    s.color = color;
+    s.sortingOrder = order;
+    s.sortingLayer = layer;
+    return s;
+  }
+  Picture Shoot() {
+    const auto png = assets_.File("shot.png");
+    std::string error;
+    EXPECT_TRUE(SaveScreenshot(engine_, png, &error)) << error;
+    return Picture(png);
+  }
+  // The pixel under a world point.
+  SDL_Color At(const Picture& p, Vec3 world) const {
+    const Vec2 s = camera_->WorldToScreenPoint(world);
+    return p.At(s.x, s.y);
+  }
+
+  TempAssets assets_;
+  Engine engine_;
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(RenderScreenshot, SortingTintAndBackground) {
+  // Made in the opposite order to how they must be drawn.
+  Sprite("white", {0, 0}, kRed, 2).size = {2, 2};
+  Sprite("white", {1, 0}, kBlue, 1).size = {2, 2};
+  Sprite("white", {-1, 0}, kGreen, 100, "Background").size = {2, 2};
+  // Same layer and order: the one made later is on top.
+  Sprite("white", {0, 3}, kBlue).size = {1, 1};
+  Sprite("white", {0.5f, 3}, kGreen).size = {1, 1};
+
+  const Picture p = Shoot();
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.width(), 540);
+  EXPECT_EQ(p.height(), 960);
+  EXPECT_TRUE(Near(p.At(10, 10), kSky));
+  EXPECT_TRUE(Near(At(p, {0.5f, 0}), kRed)) << "higher order wins";
+  EXPECT_TRUE(Near(At(p, {1.5f, 0}), kBlue));
+  EXPECT_TRUE(Near(At(p, {-0.5f, 0}), kRed)) << "a later layer wins over any order";
+  EXPECT_TRUE(Near(At(p, {-1.5f, 0}), kGreen));
+  EXPECT_TRUE(Near(At(p, {-2.5f, 0}), kSky));
+  EXPECT_TRUE(Near(At(p, {0.25f, 3}), kGreen)) << "creation order breaks ties";
+  EXPECT_TRUE(Near(At(p, {-0.25f, 3}), kBlue));
+}
+
+TEST_F(RenderScreenshot, HiddenThingsAreNotDrawn) {
+  Sprite("white", {-2, 2}, kRed).SetEnabled(false);
+  Sprite("white", {0, 2}, kRed).gameObject().SetActive(false);
+  auto parent = engine_.CreateObject("parent");
+  Sprite("white", {2, 2}, kRed).gameObject().SetParent(parent);
+  parent->SetActive(false);
+  Sprite("white", {0, -2}, kRed).size = {0, 1};
+  const Picture p = Shoot();
+  for (const Vec3 at : {Vec3{-2, 2}, Vec3{0, 2}, Vec3{2, 2}, Vec3{0, -2}}) EXPECT_TRUE(Near(At(p, at), kSky));
+}
+
+TEST_F(RenderScreenshot, MissingSpriteIsPlaceholderWarnedOnce) {
+  Sprite("no_such_sprite", {0, 0}, Color::White()).size = {2, 2};
+  const Picture p = Shoot();
+  EXPECT_TRUE(Near(At(p, {0, 0}), SpriteCache::kPlaceholder));
+  EXPECT_EQ(engine_.log().Count("no_such_sprite"), 1);
+  // Drawn again and again by one window, still one warning.
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  SdlDraw draw(renderer.get(), assets_.dir());
+  engine_.log().Clear();
+  for (int i = 0; i < 3; ++i) draw.Draw(engine_);
+  EXPECT_EQ(engine_.log().Count("no_such_sprite"), 1);
+}
+
+TEST_F(RenderScreenshot, ScaleFlipRotationAndLines) {
+  // The screen shows x from -2.8 to 2.8. Scaled: 1 × 1 at scale 2 covers 2 × 2.
+  Sprite("white", {-1.5f, 3.5f}, kRed).gameObject().SetLocalScale({2, 2, 1});
+  // "half" shows its left half; flipped, its right half.
+  Sprite("half", {-1.5f, 1}, kGreen).size = {2, 2};
+  auto& flipped = Sprite("half", {1.5f, 1}, kGreen);
+  flipped.size = {2, 2};
+  flipped.gameObject().SetLocalScale({-1, 1, 1});
+  // A bar along x turned 45° anticlockwise points up and to the right.
+  auto& bar = Sprite("white", {0, -2.5f}, kYellow);
+  bar.size = {4, 0.4f};
+  bar.gameObject().SetRotation(Quat::FromZ(45));
+  auto& line = engine_.CreateObject("line")->AddComponent<LineRenderer>();
+  line.positions = {{-2.5f, -4.5f}, {-1.5f, -4.5f}, {-1.5f, -4.5f}, {-1.5f, -3}};
+  line.width = 0.2f;
+  line.color = kBlue;
+
+  const Picture p = Shoot();
+  EXPECT_TRUE(Near(At(p, {-2.4f, 4.4f}), kRed));
+  EXPECT_TRUE(Near(At(p, {-0.4f, 3.5f}), kSky));
+  EXPECT_TRUE(Near(At(p, {-2, 1}), kGreen));
+  EXPECT_TRUE(Near(At(p, {-1, 1}), kSky));
+  EXPECT_TRUE(Near(At(p, {2, 1}), kGreen)) << "negative x scale mirrors";
+  EXPECT_TRUE(Near(At(p, {1, 1}), kSky));
+  EXPECT_TRUE(Near(At(p, {1.2f, -1.3f}), kYellow));
+  EXPECT_TRUE(Near(At(p, {1.2f, -3.7f}), kSky)) << "turned the wrong way";
+  EXPECT_TRUE(Near(At(p, {-2, -4.5f}), kBlue));
+  EXPECT_TRUE(Near(At(p, {-1.5f, -3.5f}), kBlue));
+  EXPECT_TRUE(Near(At(p, {-2, -4.2f}), kSky)) << "the line is 0.2 thick";
+  EXPECT_TRUE(Near(At(p, {-1.52f, -4.52f}), kBlue)) << "the corner is filled";
+}
+
+TEST_F(RenderScreenshot, InterfaceOverTheWorld) {
+  Sprite("white", {0, 0}, kRed).size = {4, 4};
+  auto canvas = engine_.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto panel = engine_.CreateObject("Panel", canvas);
+  auto& rect = panel->AddComponent<UiRect>();
+  rect.size = {100, 100};
+  auto& image = panel->AddComponent<UiImage>();
+  image.sprite = "white";
+  image.color = kYellow;
+  // A child is laid out in its parent and drawn after it.
+  auto corner = engine_.CreateObject("Corner", panel);
+  auto& cr = corner->AddComponent<UiRect>();
+  cr.anchor = {1, 1};
+  cr.size = {20, 20};
+  corner->AddComponent<UiImage>().color = kBlue;  // no sprite: a plain rectangle
+  // The slider's fill covers the left quarter.
+  auto bar = engine_.CreateObject("Bar", canvas);
+  auto& br = bar->AddComponent<UiRect>();
+  br.anchor = {0, 0};
+  br.position = {100, 40};
+  br.size = {200, 20};
+  auto& slider = bar->AddComponent<UiSlider>();
+  slider.value = 0.25f;
+  slider.back = kBlue;
+  slider.fill = kGreen;
+  auto hidden = engine_.CreateObject("Hidden", canvas);
+  hidden->AddComponent<UiRect>().position = {0, 300};
+  hidden->AddComponent<UiImage>().color = kRed;
+  hidden->SetActive(false);
+  // A canvas with a lower sortingOrder is drawn first, whatever the creation order.
+  auto under = engine_.CreateObject("Under");
+  under->AddComponent<Canvas>().sortingOrder = -1;
+  auto strip = engine_.CreateObject("Strip", under);
+  strip->AddComponent<UiRect>().size = {540, 20};  // y 470…490
+  strip->AddComponent<UiImage>().color = kGreen;
+
+  const Picture p = Shoot();
+  EXPECT_TRUE(Near(p.At(270, 480), kYellow)) << "canvases in sortingOrder";
+  EXPECT_TRUE(Near(p.At(215, 480), kGreen)) << "the interface is above the world";
+  EXPECT_TRUE(Near(p.At(215, 500), kRed));
+  EXPECT_TRUE(Near(p.At(318, 432), kBlue)) << "a child on top of its parent, at the parent's corner";
+  EXPECT_TRUE(Near(p.At(302, 432), kYellow));
+  EXPECT_TRUE(Near(p.At(20, 920), kGreen));
+  EXPECT_TRUE(Near(p.At(60, 920), kBlue));
+  EXPECT_TRUE(Near(p.At(190, 920), kBlue));
+  EXPECT_TRUE(Near(p.At(250, 920), kSky));
+  EXPECT_TRUE(Near(p.At(270, 180), kSky)) << "inactive elements are not drawn";
+}
+
+TEST_F(RenderScreenshot, AppearingPanelShrinksItsChildrenTowardItsCentre) {
+  auto canvas = engine_.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto panel = engine_.CreateObject("Panel", canvas);
+  panel->AddComponent<UiRect>().size = {300, 300};
+  auto& appear = panel->AddComponent<AppearAnimation>();
+  ASSERT_FLOAT_EQ(appear.scale(), 0.6f);
+  auto child = engine_.CreateObject("Child", panel);
+  auto& r = child->AddComponent<UiRect>();
+  r.anchor = {1, 0.5f};
+  r.position = {-50, 0};
+  r.size = {100, 100};
+  child->AddComponent<UiImage>().color = kRed;
+  // At 0.6 the child's 100 × 100 centred at x 370 becomes 60 × 60 centred at 270 + 100 × 0.6.
+  const UiRect::Rect d = r.DrawnRect();
+  EXPECT_FLOAT_EQ(d.w, 60);
+  EXPECT_FLOAT_EQ(d.x + d.w / 2, 330);
+  EXPECT_FLOAT_EQ(d.y + d.h / 2, 480);
+  const Picture p = Shoot();
+  EXPECT_TRUE(Near(p.At(330, 480), kRed));
+  EXPECT_TRUE(Near(p.At(380, 480), kSky));
+}
+
+// Counts pixels near a colour in a box.
+int CountNear(const Picture& p, Color c, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += testing::Close(p.At(float(x), float(y)), c, 40);
+  return n;
+}
+
+TEST_F(RenderScreenshot, TextIsDrawnWithItsOutline) {
+  auto canvas = engine_.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto title = engine_.CreateObject("Title", canvas);
+  title->AddComponent<UiRect>().size = {400, 80};  // screen x 70…470, y 440…520
+  auto& label = title->AddComponent<UiLabel>();
+  label.text = "Level 12";
+  label.fontSize = 48;
+  label.color = kYellow;
+  auto plain = engine_.CreateObject("Plain", canvas);
+  auto& pr = plain->AddComponent<UiRect>();
+  pr.position = {0, -200};  // y 640…720
+  pr.size = {400, 80};
+  auto& pl = plain->AddComponent<UiLabel>();
+  pl.text = "Score";
+  pl.color = kYellow;
+  pl.outline = false;
+  auto& mesh = engine_.CreateObject("Popup")->AddComponent<TextMesh>();
+  mesh.gameObject().SetPosition({0, 3});  // y around 192
+  mesh.text = "+30";
+  mesh.height = 0.5f;
+  mesh.color = kGreen;
+
+  const Picture p = Shoot();
+  const Color dark = Color::Rgb(0x101020);
+  EXPECT_GT(CountNear(p, kYellow, 70, 440, 470, 520), 100);
+  EXPECT_GT(CountNear(p, dark, 70, 440, 470, 520), 100);
+  EXPECT_GT(CountNear(p, kYellow, 70, 640, 470, 720), 50);
+  EXPECT_EQ(CountNear(p, dark, 70, 640, 470, 720), 0);
+  EXPECT_GT(CountNear(p, kGreen, 170, 150, 370, 240), 50);
+  EXPECT_EQ(CountNear(p, kYellow, 0, 0, 540, 400), 0) << "nothing stray above";
+  EXPECT_FALSE(engine_.log().Contains("font"));
+}
+
+TEST(RenderWindow, OpensOnTheDummyDriverAndStopsOnQuit) {
+  testing::UseDummyDrivers();
+  std::string error;
+  auto window = SdlWindow::Open(HEXPOP_SOURCE_ASSETS, &error);
+  ASSERT_TRUE(window) << error;
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(window->renderer(), &w, &h);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  SdlInput input;
+  EXPECT_TRUE(window->PumpEvents(input));
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(window->PumpEvents(input));
+
+  // Drawing a frame through the engine does not need a scene.
+  EngineOptions o;
+  o.renderer = window->Backend();
+  Engine engine(std::move(o));
+  engine.RunFrame();
+}
+
+}  // namespace
+}  // namespace hp

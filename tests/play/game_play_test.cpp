@@ -1,0 +1,144 @@
+// The state setter and the level's outcome sequences.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "level/level_data.h"
+#include "level/level_keys.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/camera.h"
+
+namespace hp {
+namespace {
+
+using testing::StartFixture;
+
+bool Shown(HeadlessGame& game, const char* path) {
+  GameObject* g = game.engine().FindAny(path);
+  return g && g->activeInHierarchy();
+}
+
+TEST(GameState, SetterLogsChangesOnlyAndResumesAfterClose) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  Log& log = game->engine().log();
+  log.Clear();
+  GamePlay::SetGameStatus(GameState::Playing);
+  EXPECT_EQ(log.Lines().size(), 0u) << "the same state again says nothing";
+
+  GamePlay::SetGameStatus(GameState::WaitAfterClose);
+  EXPECT_EQ(log.Count("GAME_STATE -> WaitAfterClose"), 1);
+  EXPECT_EQ(log.Count("!!!! AdsEvents is null !!!"), 1);
+  game->RunSeconds(0.5);
+  GamePlay::SetGameStatus(GameState::WaitAfterClose);  // a second resume, half a second later
+  EXPECT_EQ(log.Count("GAME_STATE -> WaitAfterClose"), 1);
+  game->RunSeconds(0.55);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "the first resume";
+  GamePlay::SetGameStatus(GameState::Pause);
+  game->RunSeconds(0.5);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "the second resume ends the pause too";
+  EXPECT_EQ(log.Count("GAME_STATE -> Playing"), 2);
+}
+
+TEST(GameState, PreTutorialShowsThePanelOnlyWhenNotComingFromPlay) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  ASSERT_FALSE(Shown(*game, "Canvas/PreTutorial"));
+  GamePlay::SetGameStatus(GameState::PreTutorial);
+  EXPECT_FALSE(Shown(*game, "Canvas/PreTutorial"));
+  GamePlay::SetGameStatus(GameState::BlockedGame);
+  GamePlay::SetGameStatus(GameState::PreTutorial);
+  EXPECT_TRUE(Shown(*game, "Canvas/PreTutorial"));
+}
+
+TEST(GameState, LoseShowsOutOfMovesThenTheContinueMenu) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  LevelData::SetLimitAmount(0);
+  game->RunFrames(1);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::GameOver);
+  EXPECT_TRUE(Shown(*game, "Canvas/OutOfMoves"));
+  auto& audio = static_cast<NullAudio&>(game->engine().audio());
+  EXPECT_EQ(audio.CountOf("OutOfMoves"), 1);
+  game->RunSeconds(1.6);
+  EXPECT_FALSE(Shown(*game, "Canvas/OutOfMoves"));
+  EXPECT_TRUE(Shown(*game, "Canvas/MenuPreGameOver"));
+}
+
+TEST(GameState, MovesAddedDuringTheLoseWaitKeepTheContinueMenuAway) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  LevelData::SetLimitAmount(0);
+  game->RunFrames(1);
+  LevelData::SetLimitAmount(5);
+  game->RunSeconds(1.7);
+  EXPECT_FALSE(Shown(*game, "Canvas/MenuPreGameOver"));
+}
+
+// Runs a win with the given score and earned stars over a stored best.
+void Win(HeadlessGame& game, int score, int stars) {
+  // Thresholds out of reach, so the earned stars stay what the case says.
+  LevelData::star1 = LevelData::star2 = LevelData::star3 = 1000000;
+  mainscript::score = score;
+  mainscript::Instance->stars = stars;
+  LevelData::SetLimitAmount(0);  // no bonus shots: the win ends quickly
+  GamePlay::SetGameStatus(GameState::Win);
+  ASSERT_TRUE(game.RunUntil([&] { return Shown(game, "Canvas/MenuComplete"); }, 20));
+}
+
+TEST(GameState, WinStoresOnlyBetterStarsAndScore) {
+  struct Case {
+    int storedStars, storedScore, stars, score, expectStars, expectScore;
+  } cases[] = {
+      {3, 900, 2, 500, 3, 900},  // worse: the best stays
+      {1, 100, 2, 500, 2, 500},  // better: replaced
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto game = StartFixture(1);
+    ASSERT_TRUE(game->CloseGoalPanel());
+    SettingsStore& store = game->engine().settings();
+    store.SetInt(StarsKey(1), c.storedStars);
+    store.SetInt(ScoreKey(1), c.storedScore);
+    mainscript::Instance->currentLevel = 1;
+    Win(*game, c.score, c.stars);
+    EXPECT_EQ(store.GetInt(StarsKey(1)), c.expectStars);
+    EXPECT_EQ(store.GetInt(ScoreKey(1)), c.expectScore);
+  }
+}
+
+TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  Log& log = game->engine().log();
+  GamePlay::SetGameStatus(GameState::Win);
+  GamePlay::SetGameStatus(GameState::Playing);
+  GamePlay::SetGameStatus(GameState::Win);  // a second Win: no second sequence
+  ASSERT_TRUE(game->RunUntil([&] { return Shown(*game, "Canvas/MenuComplete"); }, 30));
+  auto& audio = static_cast<NullAudio&>(game->engine().audio());
+  EXPECT_EQ(audio.CountOf("winSound"), 1);
+  EXPECT_EQ(audio.CountOf("aplauds"), 1);
+  EXPECT_EQ(log.Count("GAME_STATE -> Win"), 2);
+  EXPECT_EQ(game->engine().Find("-Ball")->childCount(), 0) << "every bubble fell";
+  EXPECT_FLOAT_EQ(LevelData::LimitAmount(), 0) << "the moves left were fired as bonus shots";
+  EXPECT_FALSE(Shown(*game, "Canvas/LevelCleared"));
+}
+
+TEST(GameState, TallScreensGetAWiderView) {
+  struct Case {
+    float w, h, size;
+  } cases[] = {{1080, 2340, 7.7f}, {1080, 1920, 7.1f}};
+  for (const Case& c : cases) {
+    Engine engine;
+    engine.SetScreenSize({c.w, c.h});
+    auto cam = engine.CreateObject("cam");
+    cam->AddComponent<Camera>().orthographicSize = 7.1f;
+    engine.BeginBuild();
+    engine.CreateObject("state")->AddComponent<GamePlay>()._cam = cam;
+    engine.EndBuild();
+    EXPECT_FLOAT_EQ(cam->GetComponent<Camera>()->orthographicSize, c.size) << c.w << "x" << c.h;
+  }
+}
+
+}  // namespace
+}  // namespace hp
