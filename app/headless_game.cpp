@@ -59,7 +59,7 @@ ScriptParse ParseShotScript(const std::string& text, const std::string& fileName
       out.actions.clear();
       return out;
     };
-    ScriptAction a{ScriptAction::Kind::kWait};
+    ScriptAction a;
     a.line = number;
     if (w[0] == "shoot") {
       if (w.size() != 3 || !ToFloat(w[1], a.x) || !ToFloat(w[2], a.y)) return fail("expected 'shoot X Y'");

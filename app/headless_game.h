@@ -12,7 +12,7 @@ namespace hp {
 // One line of a shot script.
 struct ScriptAction {
   enum class Kind { kShoot, kSwap, kBoost, kWait, kTap, kBack };
-  Kind kind;
+  Kind kind = Kind::kWait;
   float x = 0, y = 0;  // shoot: world point; wait: seconds in x
   std::string text;    // boost name or tap path
   int line = 0;

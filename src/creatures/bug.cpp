@@ -14,11 +14,16 @@ void Bug::BringIn(Engine& engine, const Template& bugTemplate, Vec3 from, int va
   (void)value;
   GameObject* places = engine.Find("Spiders");
   if (!places || !bugTemplate) return;
+  // The free place nearest to where the bug comes from, so bugs enter from their side.
   GameObject* free = nullptr;
+  float best = 0;
   for (const auto& p : places->children())
     if (GameObject* place = p.get(); place && place->childCount() == 0) {
-      free = place;
-      break;
+      const float d = Distance(place->position(), from);
+      if (!free || d < best) {
+        free = place;
+        best = d;
+      }
     }
   if (!free) return;
   Ref<GameObject> made = engine.Instantiate(bugTemplate, from);

@@ -1,5 +1,7 @@
 #include "level/level_data.h"
 
+#include "platform/engine.h"
+
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -289,6 +291,18 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
   LevelData::star3 = read.stars[2];
   fields = read.fields;
   return std::nullopt;
+}
+
+bool LevelData::LoadLevel(Engine& engine, int level) {
+  const std::optional<std::string> text = engine.LoadText("Levels/" + std::to_string(level));
+  if (!text) return false;
+  ProcesDataFromString(*text);
+  return true;
+}
+
+Target LevelData::GetTarget(Engine& engine, int level) {
+  LoadLevel(engine, level);
+  return Target(int(mode));
 }
 
 }  // namespace hp

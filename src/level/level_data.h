@@ -11,6 +11,8 @@ namespace hp {
 
 // The settings of the level being played, one set per process. Nothing resets them between
 // levels: a key a level file leaves out keeps the value of the level read before it.
+class Engine;
+
 class LevelData {
  public:
   // Row-major, 11 columns x 70 rows; the row stride is the board builder's maxCols.
@@ -32,6 +34,9 @@ class LevelData {
   // scene's full read rebuilds it. A malformed MODE line leaves everything as it was.
   static void ProcesDataFromString(const std::string& text);
   static Target GetTargetFromText(const std::string& text);
+  // The same on the resource "Levels/<level>"; false (and nothing changed) when missing.
+  static bool LoadLevel(Engine& engine, int level);
+  static Target GetTarget(Engine& engine, int level);
 
   // Back to the values at process start.
   static void Reset();

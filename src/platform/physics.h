@@ -39,7 +39,11 @@ class Collider2D : public Component {
   friend class PhysicsWorld;
   bool dirty_ = true;
   void* fixture_ = nullptr;  // owned by the physics world
-  std::uint64_t serial_ = 0;
+  // Creation order: query results and contact delivery are sorted by it.
+  std::uint64_t serial_ = NextSerial();
+
+ private:
+  static std::uint64_t NextSerial();
 };
 
 class CircleCollider2D final : public Collider2D {
@@ -99,8 +103,8 @@ struct Collision2D {
   Collider2D* collider = nullptr;
   Collider2D* otherCollider = nullptr;  // this side's shape
   GameObject* gameObject = nullptr;
-  Vec2 relativeVelocity{};
-  std::vector<ContactPoint2D> contacts;
+  Vec2 relativeVelocity{};  // the other side's velocity minus this side's
+  std::vector<ContactPoint2D> contacts;  // normals point from the other side toward this one
 };
 
 struct RaycastHit2D {
@@ -123,7 +127,8 @@ class PhysicsWorld {
   Vec2 gravity() const;
 
   // Moves bodies into place, steps, writes poses back and delivers contacts
-  // (enter first, then stay) to every component of both objects.
+  // (enter first, then stay) to every component of both objects. Stay comes on
+  // every step two solid shapes touch, the step they met included.
   void Step(float dt);
   // Puts shapes where their objects are; queries and Step call it themselves.
   void SyncTransforms();

@@ -171,8 +171,9 @@ void Scheduler::Resume(Phase phase) {
 
 void Scheduler::Sweep() {
   if (resumeDepth_ > 0) return;
-  auto dead = std::remove_if(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<RoutineTask>& t) {
-    return t->finished || t->killed;
+  // A stable partition keeps the dead ones intact (remove_if would leave them moved-from).
+  auto dead = std::stable_partition(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<RoutineTask>& t) {
+    return !t->finished && !t->killed;
   });
   for (auto it = dead; it != tasks_.end(); ++it)
     if ((*it)->root) (*it)->root.destroy();

@@ -21,7 +21,7 @@ namespace {
 // The play area spans x −4 … 4; the field hangs from y ≈ 5; the catapult sits low.
 constexpr float kFieldLeft = -3.515f;  // centres the 11 columns (plus the odd-row shift)
 constexpr float kFieldTop = 4.8f;
-constexpr float kWallX = 4.25f;
+constexpr float kWallX = 4.2f;
 constexpr Vec3 kCatapult{0, -4.7f, 0};
 
 Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
@@ -53,13 +53,17 @@ void BuildCanvas(Engine& e) {
   // Top bar: moves, targets, score.
   Ref<GameObject> bar = MakeUiRect(e, canvas, "TopBar", {0.5f, 1}, {0, -48}, {540, 96});
   bar->GetComponent<UiRect>()->raycastTarget = false;
+  // A dark strip behind the numbers keeps them readable over the field.
+  auto& strip = bar->AddComponent<UiImage>();
+  strip.sprite = "panel";
+  strip.color = Color::Rgb(0x1a1f3a, 0.75f);
   auto& hud = bar->AddComponent<GameHud>();
-  AddLabel(e, bar, "MovesCaption", "Moves", {0.15f, 0.5f}, {0, 22}, 22);
-  hud.moves = AddLabel(e, bar, "Moves", "0", {0.15f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
-  AddImage(e, bar, "TargetIcon", "target_star", {0.5f, 0.5f}, {-50, 0}, {56, 56});
-  hud.targets = AddLabel(e, bar, "Targets", "0/6", {0.5f, 0.5f}, {30, 0}, 36).SelfRef<UiLabel>();
-  AddLabel(e, bar, "ScoreCaption", "Score", {0.85f, 0.5f}, {0, 22}, 22);
-  hud.score = AddLabel(e, bar, "Score", "0", {0.85f, 0.5f}, {0, -12}, 36).SelfRef<UiLabel>();
+  AddLabel(e, bar, "MovesCaption", "Moves", {0.13f, 0.5f}, {0, 22}, 22);
+  hud.moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
+  AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56});
+  hud.targets = AddLabel(e, bar, "Targets", "0/6", {0.45f, 0.5f}, {30, 0}, 36).SelfRef<UiLabel>();
+  AddLabel(e, bar, "ScoreCaption", "Score", {0.74f, 0.5f}, {0, 22}, 22);
+  hud.score = AddLabel(e, bar, "Score", "0", {0.74f, 0.5f}, {0, -12}, 36).SelfRef<UiLabel>();
 
   Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "Goal");
   AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110});
@@ -79,7 +83,9 @@ void BuildCanvas(Engine& e) {
   AddImage(e, done, "Star1", "star_on", {0.5f, 0.5f}, {-110, 10}, {90, 90});
   AddImage(e, done, "Star2", "star_on", {0.5f, 0.5f}, {0, 30}, {100, 100});
   AddImage(e, done, "Star3", "star_on", {0.5f, 0.5f}, {110, 10}, {90, 90});
-  MakeUiRect(e, canvas, "Settings", {1, 1}, {-40, -130}, {60, 60})->AddComponent<UiImage>().sprite = "button";
+  Ref<GameObject> settings = MakeUiRect(e, bar, "Settings", {1, 0.5f}, {-46, 0}, {64, 64});
+  settings->AddComponent<UiImage>().sprite = "button";
+  AddLabel(e, settings, "Icon", "II", {0.5f, 0.5f}, {0, 0}, 30);
 
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);

@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
   int code;
   std::string out;
 };
 
 // Runs hexpop with the arguments; stdout and stderr together.
-Run Hexpop(const std::string& args) {
+RunResult Hexpop(const std::string& args) {
   const std::string cmd = std::string(HEXPOP_BINARY) + " " + args + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return {-1, ""};
@@ -37,11 +37,11 @@ std::filesystem::path TempFile(const std::string& name, const std::string& text)
 const std::string kLevels = std::string("--levels ") + HEXPOP_TEST_FIXTURES + "/levels";
 
 TEST(Cli, HelpVersionAndBadOptions) {
-  const Run help = Hexpop("--help");
+  const RunResult help = Hexpop("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("simulate"), std::string::npos);
   EXPECT_EQ(Hexpop("--version").code, 0);
-  const Run bad = Hexpop("--frobnicate");
+  const RunResult bad = Hexpop("--frobnicate");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.out.find("unknown option '--frobnicate'"), std::string::npos) << bad.out;
   EXPECT_EQ(Hexpop("simulate --level 1").code, 2) << "a script is required";
@@ -50,7 +50,7 @@ TEST(Cli, HelpVersionAndBadOptions) {
 
 TEST(Cli, SimulateReportsTheLevel) {
   const auto shots = TempFile("wait.txt", "# just watch\nwait 1\n");
-  const Run r = Hexpop("simulate --level 1 --seed 3 " + kLevels + " --shots " + shots.string());
+  const RunResult r = Hexpop("simulate --level 1 --seed 3 " + kLevels + " --shots " + shots.string());
   ASSERT_EQ(r.code, 0) << r.out;
   for (const char* field : {"\"level\": 1", "\"mode\": \"Vertical\"", "\"state\": \"Playing\"", "\"movesLeft\": 20",
                             "\"targets\": 2", "\"bubbles\": 31", "\"frames\":"})
@@ -58,11 +58,11 @@ TEST(Cli, SimulateReportsTheLevel) {
 }
 
 TEST(Cli, BrokenInputNamesFileAndLine) {
-  const Run level = Hexpop("simulate --level 6 " + kLevels + " --shots " + TempFile("w.txt", "wait 1\n").string());
+  const RunResult level = Hexpop("simulate --level 6 " + kLevels + " --shots " + TempFile("w.txt", "wait 1\n").string());
   EXPECT_EQ(level.code, 2);
   EXPECT_NE(level.out.find("level 6, line 4"), std::string::npos) << level.out;
   const auto bad = TempFile("bad.txt", "wait 1\nshoot here\n");
-  const Run script = Hexpop("simulate --level 1 " + kLevels + " --shots " + bad.string());
+  const RunResult script = Hexpop("simulate --level 1 " + kLevels + " --shots " + bad.string());
   EXPECT_EQ(script.code, 2);
   EXPECT_NE(script.out.find("bad.txt, line 2"), std::string::npos) << script.out;
 }

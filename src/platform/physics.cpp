@@ -1,0 +1,659 @@
+#include "platform/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+
+namespace hp {
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// A box of zero size would be a degenerate polygon.
+constexpr float kMinHalfExtent = 0.0005f;
+// Where a ray of unbounded length stops.
+constexpr float kFarDistance = 1e6f;
+
+b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+bool InMask(std::uint32_t mask, const Collider2D& c) { return (mask >> c.gameObject().layer()) & 1u; }
+
+b2BodyType TypeFor(BodyType t) { return t == BodyType::kKinematic ? b2_kinematicBody : b2_dynamicBody; }
+
+// Offsets follow the object's scale, flips included.
+Vec2 ScaledOffset(Vec2 offset, Vec3 scale) { return {offset.x * scale.x, offset.y * scale.y}; }
+
+struct FixtureCollector final : b2QueryCallback {
+  std::vector<b2Fixture*> found;
+  bool ReportFixture(b2Fixture* fixture) override {
+    found.push_back(fixture);
+    return true;
+  }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  // Everything the world keeps for one object with physics components.
+  struct BodyRec {
+    GameObject* object = nullptr;
+    Rigidbody2D* rigidbody = nullptr;    // the first registered one
+    std::vector<Collider2D*> colliders;  // by serial
+    b2Body* body = nullptr;
+    // What the body was last made from, to tell what changed.
+    std::uint64_t stamp = 0;
+    const GameObject* parent = nullptr;
+    int layer = 0;
+    Vec3 scale{1, 1, 1};
+    float mass = 0;
+    bool massDirty = true;
+    b2Vec2 writtenPos{0, 0};
+    float writtenAngle = 0;
+  };
+
+  // A contact as seen after the step; colliders by serial since hooks may remove them.
+  struct ContactEvent {
+    std::uint64_t a = 0, b = 0;  // a < b
+    bool trigger = false;
+    Vec2 velocityA{}, velocityB{};
+    Vec2 normal{};  // from a toward b
+    int pointCount = 0;
+    std::array<Vec2, b2_maxManifoldPoints> points{};
+  };
+
+  class Filter final : public b2ContactFilter {
+   public:
+    explicit Filter(Impl& impl) : impl_(impl) {}
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+      GameObject& ga = ColliderOf(fa)->gameObject();
+      GameObject& gb = ColliderOf(fb)->gameObject();
+      if (!impl_.engine.layers().Collides(ga.layer(), gb.layer())) return false;
+      // A static shape moves with its ancestors as if part of them: it never pushes them.
+      if (fa->GetBody()->GetType() == b2_staticBody || fb->GetBody()->GetType() == b2_staticBody)
+        if (ga.IsChildOf(gb) || gb.IsChildOf(ga)) return false;
+      return true;
+    }
+
+   private:
+    Impl& impl_;
+  };
+
+  class Listener final : public b2ContactListener {
+   public:
+    explicit Listener(Impl& impl) : impl_(impl) {}
+    // Box2D forbids changes here: only collect, dispatch after the step.
+    void BeginContact(b2Contact* contact) override { impl_.entered.push_back(MakeEvent(*contact)); }
+
+   private:
+    Impl& impl_;
+  };
+
+  explicit Impl(Engine& e) : engine(e), world(b2Vec2(0.0f, -9.81f)), filter(*this), listener(*this) {
+    world.SetContactFilter(&filter);
+    world.SetContactListener(&listener);
+    // Sleeping bodies would float when the shapes under them vanish or move away.
+    world.SetAllowSleeping(false);
+    matrix = engine.layers().collides;
+  }
+
+  Engine& engine;
+  b2World world;
+  Filter filter;
+  Listener listener;
+  std::vector<std::unique_ptr<BodyRec>> bodies;  // by first registration
+  std::unordered_map<const GameObject*, BodyRec*> byObject;
+  std::vector<Collider2D*> colliders;  // every registered one, by serial
+  std::array<std::uint32_t, 32> matrix{};
+  std::vector<ContactEvent> entered;
+  // A component was enabled, disabled or registered: re-read who wants a shape.
+  bool structureDirty = true;
+
+  static ContactEvent MakeEvent(b2Contact& contact) {
+    b2Fixture* fa = contact.GetFixtureA();
+    b2Fixture* fb = contact.GetFixtureB();
+    ContactEvent e;
+    e.a = ColliderOf(fa)->serial_;
+    e.b = ColliderOf(fb)->serial_;
+    e.trigger = fa->IsSensor() || fb->IsSensor();
+    e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
+    e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
+    if (!e.trigger) {
+      b2WorldManifold wm;
+      contact.GetWorldManifold(&wm);
+      e.normal = FromB2(wm.normal);
+      e.pointCount = contact.GetManifold()->pointCount;
+      for (int i = 0; i < e.pointCount; ++i) e.points[std::size_t(i)] = FromB2(wm.points[i]);
+    }
+    if (e.a > e.b) {
+      std::swap(e.a, e.b);
+      std::swap(e.velocityA, e.velocityB);
+      e.normal = -e.normal;
+    }
+    return e;
+  }
+
+  // ---------------------------------------------------------------- registry
+
+  Collider2D* Find(std::uint64_t serial) const {
+    auto it = std::lower_bound(colliders.begin(), colliders.end(), serial,
+                               [](const Collider2D* c, std::uint64_t s) { return c->serial_ < s; });
+    return it != colliders.end() && (*it)->serial_ == serial ? *it : nullptr;
+  }
+
+  BodyRec* RecOf(const GameObject& g) const {
+    auto it = byObject.find(&g);
+    return it == byObject.end() ? nullptr : it->second;
+  }
+
+  BodyRec& RecFor(GameObject& g) {
+    if (BodyRec* r = RecOf(g)) return *r;
+    auto rec = std::make_unique<BodyRec>();
+    rec->object = &g;
+    rec->layer = g.layer();
+    BodyRec& r = *rec;
+    bodies.push_back(std::move(rec));
+    byObject[&g] = &r;
+    return r;
+  }
+
+  static void InsertBySerial(std::vector<Collider2D*>& list, Collider2D& c) {
+    auto at = std::upper_bound(list.begin(), list.end(), c.serial_,
+                               [](std::uint64_t s, const Collider2D* x) { return s < x->serial_; });
+    list.insert(at, &c);
+  }
+
+  static void EraseFrom(std::vector<Collider2D*>& list, const Collider2D& c) {
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+  }
+
+  void Register(Collider2D& c) {
+    structureDirty = true;
+    c.dirty_ = true;
+    if (Find(c.serial_) == &c) return;
+    InsertBySerial(colliders, c);
+    InsertBySerial(RecFor(c.gameObject()).colliders, c);
+  }
+
+  void Register(Rigidbody2D& rb) {
+    structureDirty = true;
+    rb.dirty_ = true;
+    BodyRec& r = RecFor(rb.gameObject());
+    if (!r.rigidbody) r.rigidbody = &rb;
+  }
+
+  void Unregister(Collider2D& c) {
+    if (Find(c.serial_) != &c) return;
+    EraseFrom(colliders, c);
+    BodyRec* r = RecOf(c.gameObject());
+    if (!r) return;
+    if (c.fixture_) DestroyFixture(*r, c);
+    EraseFrom(r->colliders, c);
+    if (r->body && !HasFixtures(*r) && !(r->rigidbody && r->rigidbody->body_)) DestroyBody(*r);
+    DropIfEmpty(*r);
+  }
+
+  void Unregister(Rigidbody2D& rb) {
+    BodyRec* r = RecOf(rb.gameObject());
+    if (!r || r->rigidbody != &rb) return;
+    rb.body_ = nullptr;
+    r->rigidbody = nullptr;
+    if (r->body) {
+      if (HasFixtures(*r))
+        r->body->SetType(b2_staticBody);
+      else
+        DestroyBody(*r);
+    }
+    DropIfEmpty(*r);
+  }
+
+  void DropIfEmpty(BodyRec& r) {
+    if (!r.colliders.empty() || r.rigidbody) return;
+    if (r.body) DestroyBody(r);
+    byObject.erase(r.object);
+    bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == &r; }));
+  }
+
+  static bool HasFixtures(const BodyRec& r) {
+    return std::any_of(r.colliders.begin(), r.colliders.end(), [](const Collider2D* c) { return c->fixture_; });
+  }
+
+  // ---------------------------------------------------------------- building
+
+  // A rigidbody that loses its body keeps its velocity for when it gets one again.
+  static void Unlink(BodyRec& r) {
+    Rigidbody2D* rb = r.rigidbody;
+    if (!rb || !rb->body_) return;
+    const b2Body* b = static_cast<b2Body*>(rb->body_);
+    rb->pendingVelocity_ = FromB2(b->GetLinearVelocity());
+    rb->hasPendingVelocity_ = true;
+    rb->pendingAngular_ = b->GetAngularVelocity() * kRadToDeg;
+    rb->hasPendingAngular_ = true;
+    rb->body_ = nullptr;
+  }
+
+  void DestroyBody(BodyRec& r) {
+    Unlink(r);
+    for (Collider2D* c : r.colliders) c->fixture_ = nullptr;
+    world.DestroyBody(r.body);
+    r.body = nullptr;
+  }
+
+  void DestroyFixture(BodyRec& r, Collider2D& c) {
+    r.body->DestroyFixture(static_cast<b2Fixture*>(c.fixture_));
+    c.fixture_ = nullptr;
+    r.massDirty = true;
+  }
+
+  void CreateFixture(BodyRec& r, Collider2D& c) {
+    const Vec2 offset = ScaledOffset(c.offset, r.scale);
+    if (!Finite(offset)) return;
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef fd;
+    if (const auto* cc = dynamic_cast<const CircleCollider2D*>(&c)) {
+      circle.m_p = ToB2(offset);
+      circle.m_radius = std::abs(cc->radius) * std::max(std::abs(r.scale.x), std::abs(r.scale.y));
+      if (!std::isfinite(circle.m_radius)) return;
+      fd.shape = &circle;
+    } else if (const auto* bc = dynamic_cast<const BoxCollider2D*>(&c)) {
+      const float hx = std::max(std::abs(bc->size.x * r.scale.x) * 0.5f, kMinHalfExtent);
+      const float hy = std::max(std::abs(bc->size.y * r.scale.y) * 0.5f, kMinHalfExtent);
+      if (!std::isfinite(hx) || !std::isfinite(hy)) return;
+      box.SetAsBox(hx, hy, ToB2(offset), 0.0f);
+      fd.shape = &box;
+    } else {
+      return;  // a bare Collider2D has no shape
+    }
+    fd.isSensor = c.isTrigger;
+    fd.friction = std::max(0.0f, c.material.friction);
+    fd.restitution = std::max(0.0f, c.material.bounciness);
+    // Box2D mixes thresholds by their minimum: a bouncy shape rebounds at any speed.
+    if (fd.restitution > 0) fd.restitutionThreshold = 0;
+    fd.density = 1;
+    fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+    c.fixture_ = r.body->CreateFixture(&fd);
+    c.dirty_ = false;
+    r.massDirty = true;
+  }
+
+  // The rigidbody's mass spread over its shapes.
+  void ApplyMass(BodyRec& r) {
+    float area = 0;
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+      b2MassData md;
+      f->GetShape()->ComputeMass(&md, 1.0f);
+      area += md.mass;
+    }
+    const float mass = r.rigidbody ? r.rigidbody->mass : 1.0f;
+    const float density = area > 0 && mass > 0 ? mass / area : 1.0f;
+    for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(density);
+    r.body->ResetMassData();
+    r.massDirty = false;
+  }
+
+  static void ApplyRigidbody(BodyRec& r, Rigidbody2D& rb) {
+    b2Body& b = *r.body;
+    b.SetGravityScale(rb.gravityScale);
+    b.SetLinearDamping(std::max(0.0f, rb.linearDrag));
+    b.SetFixedRotation(rb.fixedRotation);
+    if (rb.mass != r.mass) {
+      r.mass = rb.mass;
+      r.massDirty = true;
+    }
+    if (rb.hasPendingVelocity_) b.SetLinearVelocity(ToB2(rb.pendingVelocity_));
+    if (rb.hasPendingAngular_) b.SetAngularVelocity(rb.pendingAngular_ * kDegToRad);
+    rb.hasPendingVelocity_ = rb.hasPendingAngular_ = false;
+    rb.dirty_ = false;
+    rb.body_ = &b;
+  }
+
+  void Place(BodyRec& r, std::uint64_t stamp) {
+    GameObject& g = *r.object;
+    r.body->SetTransform(ToB2(g.position().xy()), g.rotation().ZDegrees() * kDegToRad);
+    Remember(r, stamp);
+  }
+
+  static void Remember(BodyRec& r, std::uint64_t stamp) {
+    r.stamp = stamp;
+    r.parent = r.object->parentPtr();
+    r.writtenPos = r.body->GetPosition();
+    r.writtenAngle = r.body->GetAngle();
+  }
+
+  void SyncBody(BodyRec& r, bool structural, bool refilterAll) {
+    GameObject& g = *r.object;
+    Rigidbody2D* rb = r.rigidbody;
+    // Outside structural changes, a shape is wanted exactly when it has a fixture.
+    const bool moving = rb && (structural ? rb->isActiveAndEnabled() : rb->body_ != nullptr);
+    bool anyWanted = false;
+    for (const Collider2D* c : r.colliders)
+      if (structural ? c->isActiveAndEnabled() : c->fixture_ != nullptr) anyWanted = true;
+    if (!moving && !anyWanted) {
+      if (r.body) DestroyBody(r);
+      return;
+    }
+    if (!moving) Unlink(r);
+
+    const b2BodyType type = moving ? TypeFor(rb->bodyType) : b2_staticBody;
+    const std::uint64_t stamp = g.TransformStamp();
+    bool moved = stamp != r.stamp || g.parentPtr() != r.parent;
+    bool rebuild = false;
+    if (!r.body) {
+      b2BodyDef bd;
+      bd.type = type;
+      bd.position = ToB2(g.position().xy());
+      bd.angle = g.rotation().ZDegrees() * kDegToRad;
+      r.body = world.CreateBody(&bd);
+      r.massDirty = true;
+      Remember(r, stamp);
+      r.scale = g.lossyScale();
+      moved = false;
+    } else {
+      if (r.body->GetType() != type) {
+        r.body->SetType(type);
+        r.massDirty = true;
+      }
+      if (moved) {
+        const Vec3 s = g.lossyScale();
+        if (s.x != r.scale.x || s.y != r.scale.y) {
+          r.scale = s;
+          rebuild = true;
+        }
+      }
+    }
+    const bool refilter = refilterAll || g.layer() != r.layer;
+    r.layer = g.layer();
+
+    for (Collider2D* c : r.colliders) {
+      const bool want = structural ? c->isActiveAndEnabled() : c->fixture_ != nullptr;
+      if (c->fixture_ && (!want || c->dirty_ || rebuild)) DestroyFixture(r, *c);
+      if (want && !c->fixture_)
+        CreateFixture(r, *c);
+      else if (refilter && c->fixture_)
+        static_cast<b2Fixture*>(c->fixture_)->Refilter();
+    }
+    if (moving) ApplyRigidbody(r, *rb);
+    if (r.massDirty && rb && moving) ApplyMass(r);
+    if (moved) Place(r, stamp);
+  }
+
+  void Sync() {
+    const bool refilterAll = matrix != engine.layers().collides;
+    matrix = engine.layers().collides;
+    const bool structural = structureDirty;
+    structureDirty = false;
+    for (const auto& r : bodies) SyncBody(*r, structural, refilterAll);
+  }
+
+  // ---------------------------------------------------------------- stepping
+
+  void Step(float dt) {
+    Sync();
+    for (const auto& r : bodies) {
+      Rigidbody2D* rb = r->rigidbody;
+      if (!rb) continue;
+      const Vec2 f = rb->pendingForce_;
+      rb->pendingForce_ = {};
+      if (rb->body_ && r->body->GetType() == b2_dynamicBody && (f.x != 0 || f.y != 0))
+        r->body->ApplyForceToCenter(ToB2(f), true);
+    }
+    entered.clear();
+    world.Step(dt, kVelocityIterations, kPositionIterations);
+    WriteBack();
+
+    std::vector<ContactEvent> enters;
+    enters.swap(entered);
+    auto byPair = [](const ContactEvent& x, const ContactEvent& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+    auto samePair = [](const ContactEvent& x, const ContactEvent& y) { return x.a == y.a && x.b == y.b; };
+    std::stable_sort(enters.begin(), enters.end(), byPair);
+    // Continuous collision may report one meeting twice in a step.
+    enters.erase(std::unique(enters.begin(), enters.end(), samePair), enters.end());
+    std::vector<ContactEvent> stays;
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext())
+      if (c->IsTouching() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+        stays.push_back(MakeEvent(*c));
+    std::stable_sort(stays.begin(), stays.end(), byPair);
+
+    for (const ContactEvent& e : enters) Deliver(e, false);
+    for (const ContactEvent& e : stays) Deliver(e, true);
+  }
+
+  void WriteBack() {
+    for (const auto& up : bodies) {
+      BodyRec& r = *up;
+      if (!r.body || r.body->GetType() == b2_staticBody) continue;
+      const b2Vec2 p = r.body->GetPosition();
+      const float a = r.body->GetAngle();
+      if (p == r.writtenPos && a == r.writtenAngle) continue;
+      GameObject& g = *r.object;
+      g.SetPosition({p.x, p.y, g.position().z});
+      if (a != r.writtenAngle) g.SetRotation(Quat::FromZ(a * kRadToDeg));
+      Remember(r, g.TransformStamp());
+    }
+  }
+
+  void Deliver(const ContactEvent& e, bool stay) {
+    DeliverSide(e, e.a, e.b, e.velocityA, e.velocityB, -e.normal, stay);
+    DeliverSide(e, e.b, e.a, e.velocityB, e.velocityA, e.normal, stay);
+  }
+
+  // Hooks run in between: every side is looked up again, every call checks both are alive.
+  void DeliverSide(const ContactEvent& e, std::uint64_t selfSerial, std::uint64_t otherSerial, Vec2 vSelf,
+                   Vec2 vOther, Vec2 normal, bool stay) {
+    Collider2D* self = Find(selfSerial);
+    Collider2D* other = Find(otherSerial);
+    if (!self || !other) return;
+    GameObject& g = self->gameObject();
+    if (g.removing() || other->gameObject().removing()) return;
+    const Ref<Collider2D> selfRef = self->SelfRef<Collider2D>();
+    const Ref<Collider2D> otherRef = other->SelfRef<Collider2D>();
+    auto alive = [&] {
+      return selfRef && otherRef && !selfRef->gameObject().removing() && !otherRef->gameObject().removing();
+    };
+    if (e.trigger) {
+      engine.ForEachComponent(g, [&](Component& c) {
+        if (alive()) c.OnTriggerEnter2D(*other);
+      });
+      return;
+    }
+    Collision2D col;
+    col.collider = other;
+    col.otherCollider = self;
+    col.gameObject = &other->gameObject();
+    col.relativeVelocity = vOther - vSelf;
+    for (int i = 0; i < e.pointCount; ++i) col.contacts.push_back({e.points[std::size_t(i)], normal});
+    engine.ForEachComponent(g, [&](Component& c) {
+      if (!alive()) return;
+      if (stay)
+        c.OnCollisionStay2D(col);
+      else
+        c.OnCollisionEnter2D(col);
+    });
+  }
+
+  // ---------------------------------------------------------------- queries
+
+  std::vector<Collider2D*> OverlapCircle(Vec2 center, float radius, std::uint32_t mask) {
+    Sync();
+    std::vector<Collider2D*> out;
+    if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) return out;
+    FixtureCollector q;
+    b2AABB box;
+    box.lowerBound = ToB2(center - Vec2{radius, radius});
+    box.upperBound = ToB2(center + Vec2{radius, radius});
+    world.QueryAABB(&q, box);
+    const b2Transform at(ToB2(center), b2Rot(0.0f));
+    for (b2Fixture* f : q.found) {
+      Collider2D* c = ColliderOf(f);
+      if (!InMask(mask, *c)) continue;
+      // Polygons carry a skin; shrinking the probe by it makes the test exact.
+      b2CircleShape probe;
+      const float skin = f->GetShape()->GetType() == b2Shape::e_polygon ? f->GetShape()->m_radius : 0.0f;
+      probe.m_radius = std::max(0.0f, radius - skin);
+      if (b2TestOverlap(&probe, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
+
+  std::vector<RaycastHit2D> Linecast(Vec2 from, Vec2 to, std::uint32_t mask) {
+    Sync();
+    std::vector<RaycastHit2D> hits;
+    if (!Finite(from) || !Finite(to)) return hits;
+    const float length = Distance(from, to);
+    const Vec2 dir = length > 0 ? (to - from) / length : Vec2{};
+
+    // Shapes holding the start are crossed too, at its very beginning.
+    FixtureCollector q;
+    b2AABB box;
+    box.lowerBound = ToB2(from);
+    box.upperBound = ToB2(from);
+    world.QueryAABB(&q, box);
+    for (b2Fixture* f : q.found)
+      if (InMask(mask, *ColliderOf(f)) && f->TestPoint(ToB2(from)))
+        hits.push_back({ColliderOf(f), from, -dir, 0.0f, 0.0f});
+
+    if (length > 0) {
+      struct Ray final : b2RayCastCallback {
+        std::vector<RaycastHit2D>* hits;
+        std::uint32_t mask;
+        float length;
+        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+          Collider2D* c = ColliderOf(f);
+          if (!InMask(mask, *c)) return -1;  // ignore it, go on
+          hits->push_back({c, FromB2(point), FromB2(normal), fraction, fraction * length});
+          return 1;  // keep the whole segment: every hit counts
+        }
+      } ray;
+      ray.hits = &hits;
+      ray.mask = mask;
+      ray.length = length;
+      world.RayCast(&ray, ToB2(from), ToB2(to));
+    }
+
+    // One hit per collider, the nearest.
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+      return a.collider->serial_ != b.collider->serial_ ? a.collider->serial_ < b.collider->serial_
+                                                        : a.fraction < b.fraction;
+    });
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.collider == b.collider; }),
+               hits.end());
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+    return hits;
+  }
+};
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+// Components still registered may already be gone: the b2World goes without touching them.
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetGravity(Vec2 g) { impl_->world.SetGravity(ToB2(g)); }
+Vec2 PhysicsWorld::gravity() const { return FromB2(impl_->world.GetGravity()); }
+void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, std::uint32_t layerMask) {
+  return impl_->OverlapCircle(center, radius, layerMask);
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::LinecastAll(Vec2 from, Vec2 to, std::uint32_t layerMask) {
+  return impl_->Linecast(from, to, layerMask);
+}
+
+std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                                   std::uint32_t layerMask) {
+  if (std::isnan(distance)) return {};
+  const float d = std::clamp(distance, 0.0f, kFarDistance);
+  return impl_->Linecast(origin, origin + Normalized(direction) * d, layerMask);
+}
+
+std::size_t PhysicsWorld::BodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
+
+// ---------------------------------------------------------------- Collider2D
+
+std::uint64_t Collider2D::NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  Rigidbody2D* rb = gameObject().GetComponent<Rigidbody2D>();
+  return rb && rb->isActiveAndEnabled() ? rb : nullptr;
+}
+
+Vec2 Collider2D::worldCenter() const {
+  const GameObject& g = gameObject();
+  return g.position().xy() + Rotated(ScaledOffset(offset, g.lossyScale()), g.rotation().ZDegrees());
+}
+
+void Collider2D::OnEnable() { engine().physics().impl_->Register(*this); }
+void Collider2D::OnDisable() { engine().physics().impl_->structureDirty = true; }
+void Collider2D::OnDestroy() { engine().physics().impl_->Unregister(*this); }
+
+// ---------------------------------------------------------------- Rigidbody2D
+
+Vec2 Rigidbody2D::velocity() const {
+  if (body_) return FromB2(static_cast<const b2Body*>(body_)->GetLinearVelocity());
+  return pendingVelocity_;
+}
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+  if (body_) {
+    static_cast<b2Body*>(body_)->SetLinearVelocity(ToB2(v));
+    return;
+  }
+  pendingVelocity_ = v;
+  hasPendingVelocity_ = true;
+}
+
+float Rigidbody2D::angularVelocity() const {
+  if (body_) return static_cast<const b2Body*>(body_)->GetAngularVelocity() * kRadToDeg;
+  return pendingAngular_;
+}
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+  if (body_) {
+    static_cast<b2Body*>(body_)->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    return;
+  }
+  pendingAngular_ = degreesPerSecond;
+  hasPendingAngular_ = true;
+}
+
+void Rigidbody2D::AddForce(Vec2 force) { pendingForce_ += force; }
+
+void Rigidbody2D::SetBodyType(BodyType type) {
+  bodyType = type;
+  dirty_ = true;
+  // Fixture densities are kept for the rigidbody's mass, so a switch to dynamic weighs right.
+  if (body_) static_cast<b2Body*>(body_)->SetType(TypeFor(type));
+}
+
+void Rigidbody2D::SetGravityScale(float scale) {
+  gravityScale = scale;
+  if (body_) static_cast<b2Body*>(body_)->SetGravityScale(scale);
+}
+
+void Rigidbody2D::OnEnable() { engine().physics().impl_->Register(*this); }
+void Rigidbody2D::OnDisable() { engine().physics().impl_->structureDirty = true; }
+void Rigidbody2D::OnDestroy() { engine().physics().impl_->Unregister(*this); }
+
+}  // namespace hp

@@ -1,0 +1,409 @@
+// Physics as components see it: bodies from components, contacts delivered to every
+// component, the layer matrix, queries, and shapes that follow their objects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace hp {
+namespace {
+
+struct ContactLog : Component {
+  std::vector<Collider2D*> triggers;  // the other side of each trigger enter
+  std::vector<Collision2D> enters;
+  int stays = 0;
+  void OnTriggerEnter2D(Collider2D& other) override { triggers.push_back(&other); }
+  void OnCollisionEnter2D(const Collision2D& c) override { enters.push_back(c); }
+  void OnCollisionStay2D(const Collision2D&) override { ++stays; }
+};
+
+GameObject& Object(Engine& e, const std::string& name, Vec2 at, int layer = 0, Ref<GameObject> parent = {}) {
+  Ref<GameObject> g = e.CreateObject(name, parent);
+  g->SetLayer(layer);
+  g->SetLocalPosition(at);
+  return *g;
+}
+
+CircleCollider2D& Circle(GameObject& g, float radius, PhysicsMaterial m = {}) {
+  auto& c = g.AddComponent<CircleCollider2D>();
+  c.radius = radius;
+  c.material = m;
+  return c;
+}
+
+BoxCollider2D& Box(GameObject& g, Vec2 size, PhysicsMaterial m = {}) {
+  auto& b = g.AddComponent<BoxCollider2D>();
+  b.size = size;
+  b.material = m;
+  return b;
+}
+
+// A dynamic ball of radius 0.25 with no friction, as the game's shots are.
+Rigidbody2D& Ball(GameObject& g, Vec2 velocity = {}) {
+  Circle(g, 0.25f, {0.0f, 0.0f});
+  auto& rb = g.AddComponent<Rigidbody2D>();
+  rb.SetVelocity(velocity);
+  return rb;
+}
+
+void Frames(Engine& e, int n) {
+  for (int i = 0; i < n; ++i) e.RunFrame();
+}
+
+std::vector<std::string> Names(const std::vector<Collider2D*>& cs) {
+  std::vector<std::string> out;
+  for (const Collider2D* c : cs) out.push_back(c->gameObject().name());
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<RaycastHit2D>& hits) {
+  std::vector<std::string> out;
+  for (const RaycastHit2D& h : hits) out.push_back(h.collider->gameObject().name());
+  return out;
+}
+
+TEST(Physics, BouncyWallReturnsBallWithItsSpeed) {
+  // The slow ball is below Box2D's default restitution threshold.
+  const Vec2 shots[] = {{0.5f, 0.0f}, {12.0f * 0.866f, 12.0f * 0.5f}};
+  for (const Vec2 v : shots) {
+    SCOPED_TRACE(testing::Message() << "shot " << v.x << "," << v.y);
+    Engine e;
+    e.physics().SetGravity({0, 0});
+    GameObject& wall = Object(e, "wall", {2, 0});
+    Box(wall, {0.5f, 40}, {0.0f, 1.0f});
+    GameObject& ball = Object(e, "ball", {0, 0});
+    Rigidbody2D& rb = Ball(ball, v);
+    for (int i = 0; i < 600 && rb.velocity().x > 0; ++i) e.RunFrame();
+    Frames(e, 5);
+    const Vec2 after = rb.velocity();
+    EXPECT_NEAR(Length(after), Length(v), 0.01f * Length(v));
+    EXPECT_NEAR(after.x, -v.x, 0.01f * Length(v));
+    EXPECT_NEAR(after.y, v.y, 0.01f * Length(v));
+    EXPECT_LT(ball.position().x, 2 - 0.25f - 0.25f);
+  }
+}
+
+TEST(Physics, TriggerAndSolidContactsReachEveryComponentOfBothSides) {
+  Engine e;
+  GameObject& ball = Object(e, "ball", {0, 2});
+  Ball(ball);
+  auto& ballLog = ball.AddComponent<ContactLog>();
+  GameObject& zone = Object(e, "zone", {0, 0.5f});
+  BoxCollider2D& zoneBox = Box(zone, {2, 0.2f});
+  zoneBox.isTrigger = true;
+  auto& zoneLog = zone.AddComponent<ContactLog>();
+  GameObject& floor = Object(e, "floor", {0, -1});
+  BoxCollider2D& floorBox = Box(floor, {4, 0.5f});
+  auto& floorLog = floor.AddComponent<ContactLog>();
+  auto& sleepyLog = floor.AddComponent<ContactLog>();
+  sleepyLog.SetEnabled(false);
+
+  Frames(e, 90);
+  // The trigger let the ball through; the floor stopped it.
+  EXPECT_NEAR(ball.position().y, -0.75f + 0.25f, 0.02f);
+  Collider2D* ballShape = ball.GetComponent<CircleCollider2D>();
+  EXPECT_EQ(zoneLog.triggers, (std::vector<Collider2D*>{ballShape}));
+  EXPECT_EQ(ballLog.triggers, (std::vector<Collider2D*>{&zoneBox}));
+  EXPECT_TRUE(zoneLog.enters.empty());
+  EXPECT_EQ(zoneLog.stays, 0);
+
+  ASSERT_EQ(ballLog.enters.size(), 1u);
+  const Collision2D& mine = ballLog.enters[0];
+  EXPECT_EQ(mine.gameObject, &floor);
+  EXPECT_EQ(mine.collider, &floorBox);
+  EXPECT_EQ(mine.otherCollider, ballShape);
+  EXPECT_GT(mine.relativeVelocity.y, 1.0f);  // the floor comes up at the falling ball
+  ASSERT_FALSE(mine.contacts.empty());
+  for (const ContactPoint2D& p : mine.contacts) {
+    EXPECT_NEAR(p.point.y, -0.75f, 0.02f);
+    EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);
+  }
+  ASSERT_EQ(floorLog.enters.size(), 1u);
+  EXPECT_EQ(floorLog.enters[0].gameObject, &ball);
+  EXPECT_EQ(floorLog.enters[0].collider, ballShape);
+  ASSERT_FALSE(floorLog.enters[0].contacts.empty());
+  EXPECT_NEAR(floorLog.enters[0].contacts[0].normal.y, -1.0f, 1e-3f);
+
+  // Stay repeats while resting, enter does not; the disabled component hears it all.
+  const int stays = floorLog.stays;
+  EXPECT_GT(stays, 0);
+  Frames(e, 30);
+  EXPECT_GE(floorLog.stays - stays, 20);
+  EXPECT_EQ(ballLog.stays, floorLog.stays);
+  EXPECT_EQ(floorLog.enters.size(), 1u);
+  EXPECT_EQ(sleepyLog.enters.size(), 1u);
+  EXPECT_EQ(sleepyLog.stays, floorLog.stays);
+}
+
+TEST(Physics, LayerMatrixDecidesWhoTouches) {
+  enum class Change { kNone, kBallLayer, kMatrix };
+  struct Case {
+    const char* what;
+    int ballLayer;
+    Change change;
+    bool fallsThrough;
+  };
+  // Layer 8 touches 10; 9 does not.
+  const Case cases[] = {
+      {"touching layers", 8, Change::kNone, false},
+      {"blocked layers", 9, Change::kNone, true},
+      {"ball moved to a blocked layer while resting", 8, Change::kBallLayer, true},
+      {"matrix changed while resting", 8, Change::kMatrix, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine e;
+    e.layers().SetCollides(9, 10, false);
+    GameObject& floor = Object(e, "floor", {0, -1}, 10);
+    Box(floor, {4, 0.5f});
+    GameObject& ball = Object(e, "ball", {0, 0}, c.ballLayer);
+    Ball(ball);
+    auto& log = ball.AddComponent<ContactLog>();
+    Frames(e, 60);
+    if (c.change == Change::kBallLayer) ball.SetLayer(9);
+    if (c.change == Change::kMatrix) e.layers().SetCollides(8, 10, false);
+    Frames(e, 60);
+    if (c.fallsThrough)
+      EXPECT_LT(ball.position().y, -2.0f);
+    else
+      EXPECT_NEAR(ball.position().y, -0.5f, 0.02f);
+    EXPECT_EQ(log.enters.size(), c.ballLayer == 9 ? 0u : 1u);
+  }
+}
+
+TEST(Physics, OverlapCircleAllFindsEnabledShapesUnderTheMaskInCreationOrder) {
+  Engine e;
+  // Centre (0, 0), radius 1, layers 1 and 2. Created in an order unlike their distances.
+  Circle(Object(e, "far circle", {1.2f, 0}, 1), 0.3f);
+  Box(Object(e, "box just in", {-1.49f, 0}, 2), {1, 1});   // edge at x = -0.99
+  Box(Object(e, "box just out", {0, -1.505f}, 2), {1, 1});  // edge at y = -1.005
+  Circle(Object(e, "trigger", {0, 0.6f}, 1), 0.2f).isTrigger = true;
+  CircleCollider2D& off = Circle(Object(e, "disabled", {0, -0.3f}, 1), 0.2f);
+  off.SetEnabled(false);
+  Circle(Object(e, "other layer", {0.3f, 0.3f}, 3), 0.2f);
+  GameObject& sleeper = Object(e, "inactive", {0, 0}, 1);
+  Circle(sleeper, 0.2f);
+  sleeper.SetActive(false);
+  Circle(Object(e, "outside", {3, 3}, 1), 0.5f);
+  const std::uint32_t mask = (1u << 1) | (1u << 2);
+  PhysicsWorld& p = e.physics();
+
+  EXPECT_EQ(Names(p.OverlapCircleAll({0, 0}, 1, mask)),
+            (std::vector<std::string>{"far circle", "box just in", "trigger"}));
+  EXPECT_EQ(Names(p.OverlapCircleAll({0, 0}, 1, 1u << 2)), (std::vector<std::string>{"box just in"}));
+  EXPECT_TRUE(p.OverlapCircleAll({0, 0}, 1, 0).empty());
+
+  off.SetEnabled(true);
+  sleeper.SetActive(true);
+  EXPECT_EQ(Names(p.OverlapCircleAll({0, 0}, 1, mask)),
+            (std::vector<std::string>{"far circle", "box just in", "trigger", "disabled", "inactive"}));
+  off.SetEnabled(false);
+  sleeper.SetActive(false);
+  EXPECT_EQ(Names(p.OverlapCircleAll({0, 0}, 1, mask)),
+            (std::vector<std::string>{"far circle", "box just in", "trigger"}));
+}
+
+TEST(Physics, LinecastAllReturnsEveryCrossedShapeNearestFirst) {
+  Engine e;
+  Circle(Object(e, "circle", {2, 0}, 1), 0.5f);
+  Box(Object(e, "box", {-2, 0}, 1), {1, 1});
+  Circle(Object(e, "masked", {0, 0}, 2), 0.5f);
+  Circle(Object(e, "disabled", {4, 0}, 1), 0.5f).SetEnabled(false);
+  Circle(Object(e, "past the end", {6, 0}, 1), 0.5f);
+  Circle(Object(e, "trigger", {3.5f, 0}, 1), 0.25f).isTrigger = true;
+  PhysicsWorld& p = e.physics();
+
+  const auto hits = p.LinecastAll({-5, 0}, {5, 0}, 1u << 1);
+  ASSERT_EQ(Names(hits), (std::vector<std::string>{"box", "circle", "trigger"}));
+  EXPECT_NEAR(hits[0].point.x, -2.5f, 1e-4f);
+  EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-4f);
+  EXPECT_NEAR(hits[0].distance, 2.5f, 1e-4f);
+  EXPECT_NEAR(hits[0].fraction, 0.25f, 1e-4f);
+  EXPECT_NEAR(hits[1].point.x, 1.5f, 1e-4f);
+  EXPECT_NEAR(hits[1].distance, 6.5f, 1e-4f);
+  EXPECT_NEAR(hits[2].point.x, 3.25f, 1e-4f);
+
+  // A ray from inside a shape meets it at once; one hit per shape.
+  const auto ray = p.RaycastAll({-2, 0}, {2, 0}, 4.5f, ~0u);
+  ASSERT_EQ(Names(ray), (std::vector<std::string>{"box", "masked", "circle"}));
+  EXPECT_EQ(ray[0].fraction, 0.0f);
+  EXPECT_NEAR(ray[1].distance, 1.5f, 1e-4f);
+  EXPECT_NEAR(ray[2].distance, 3.5f, 1e-4f);
+  EXPECT_EQ(Names(p.RaycastAll({-2, 0}, {0, 0}, 0, ~0u)), (std::vector<std::string>{"box"}));
+  EXPECT_TRUE(p.LinecastAll({-5, 0}, {5, 0}, 0).empty());
+}
+
+TEST(Physics, StaticShapeFollowsItsParentMovingTurningAndScaling) {
+  Engine e;
+  GameObject& parent = Object(e, "parent", {0, 0});
+  GameObject& child = Object(e, "child", {2, 0}, 0, parent.self());
+  Box(child, {2, 0.2f});  // spans x 1..3 while unturned
+  PhysicsWorld& p = e.physics();
+  auto at = [&](Vec2 point) { return p.OverlapCircleAll(point, 0.05f).size(); };
+
+  EXPECT_EQ(at({2.9f, 0}), 1u);
+  parent.SetPosition({0, 3});
+  EXPECT_EQ(at({2.9f, 3}), 1u);
+  EXPECT_EQ(at({2.9f, 0}), 0u);
+  parent.RotateZ(90);  // the child now lies along y from (0, 4) to (0, 6)
+  EXPECT_EQ(at({0, 5.9f}), 1u);
+  EXPECT_EQ(at({0.9f, 5}), 0u);
+  EXPECT_EQ(at({2.9f, 3}), 0u);
+  parent.SetLocalScale({2, 2, 1});  // from (0, 5) to (0, 9)
+  EXPECT_EQ(at({0, 8.9f}), 1u);
+  EXPECT_EQ(at({0, 4.9f}), 0u);
+  EXPECT_EQ(p.BodyCount(), 1u);
+}
+
+TEST(Physics, ShapeOnAMovingBallRidesAlongWithoutPushingIt) {
+  Engine e;
+  e.physics().SetGravity({0, 0});
+  GameObject& ball = Object(e, "ball", {0, 0});
+  Rigidbody2D& rb = Ball(ball);
+  GameObject& rider = Object(e, "rider", {0.3f, 0}, 0, ball.self());
+  Circle(rider, 0.2f);
+  Frames(e, 30);
+  EXPECT_NEAR(ball.position().x, 0.0f, 1e-5f);
+  EXPECT_NEAR(Length(rb.velocity()), 0.0f, 1e-5f);
+
+  rb.SetVelocity({2, 0});
+  Frames(e, 30);
+  const float x = ball.position().x;
+  EXPECT_NEAR(x, 1.0f, 0.05f);
+  EXPECT_EQ(Names(e.physics().OverlapCircleAll({x + 0.45f, 0}, 0.02f)), (std::vector<std::string>{"rider"}));
+}
+
+TEST(Physics, RigidbodyVelocityForceMassAndBodyType) {
+  Engine e;
+  e.physics().SetGravity({0, 0});
+  GameObject& ball = Object(e, "ball", {0, 0});
+  Rigidbody2D& rb = Ball(ball, {3, 0});
+  EXPECT_EQ(rb.velocity().x, 3.0f);  // before the body exists
+  for (int i = 0; i < 10; ++i) e.physics().Step(0.02f);
+  EXPECT_NEAR(ball.position().x, 0.6f, 1e-4f);
+
+  // Moved by code: the body starts from there.
+  ball.SetPosition({0, 5, 0});
+  e.physics().Step(0.02f);
+  EXPECT_NEAR(ball.position().x, 0.06f, 1e-4f);
+  EXPECT_NEAR(ball.position().y, 5.0f, 1e-4f);
+
+  // A force acts for one step only; the mass is the body's, however many shapes it has.
+  Box(ball, {0.5f, 0.5f});
+  rb.mass = 2;
+  rb.SetVelocity({0, 0});
+  rb.AddForce({10, 0});
+  e.physics().Step(0.02f);
+  EXPECT_NEAR(rb.velocity().x, 10.0f / 2 * 0.02f, 1e-5f);
+  e.physics().Step(0.02f);
+  EXPECT_NEAR(rb.velocity().x, 10.0f / 2 * 0.02f, 1e-5f);
+
+  rb.SetVelocity({0, 0});
+  e.physics().SetGravity({0, -10});
+  rb.SetBodyType(BodyType::kKinematic);
+  for (int i = 0; i < 5; ++i) e.physics().Step(0.02f);
+  EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-6f);
+  rb.SetBodyType(BodyType::kDynamic);
+  rb.SetGravityScale(0.5f);
+  for (int i = 0; i < 5; ++i) e.physics().Step(0.02f);
+  EXPECT_NEAR(rb.velocity().y, -10 * 0.5f * 0.1f, 1e-4f);
+}
+
+TEST(Physics, BodiesComeAndGoWithTheirComponents) {
+  Engine e;
+  PhysicsWorld& p = e.physics();
+  GameObject& wall = Object(e, "wall", {0, 0});
+  BoxCollider2D& a = Box(wall, {1, 1});
+  CircleCollider2D& b = Circle(wall, 0.5f);
+  GameObject& mover = Object(e, "mover", {5, 0});
+  Rigidbody2D& rb = mover.AddComponent<Rigidbody2D>();
+  Circle(mover, 0.5f);
+  p.SyncTransforms();
+  EXPECT_EQ(p.BodyCount(), 2u);
+
+  a.SetEnabled(false);
+  p.SyncTransforms();
+  EXPECT_EQ(p.BodyCount(), 2u);
+  b.SetEnabled(false);
+  p.SyncTransforms();
+  EXPECT_EQ(p.BodyCount(), 1u);
+  b.SetEnabled(true);
+  EXPECT_EQ(Names(p.OverlapCircleAll({0, 0}, 0.1f)), (std::vector<std::string>{"wall"}));
+  wall.SetActive(false);
+  EXPECT_TRUE(p.OverlapCircleAll({0, 0}, 0.1f).empty());
+  EXPECT_EQ(p.BodyCount(), 1u);
+  wall.SetActive(true);
+  EXPECT_EQ(p.OverlapCircleAll({0, 0}, 0.1f).size(), 1u);
+
+  // A removed shape goes at once; a rigidbody keeps a body of its own.
+  e.DestroyComponent(*mover.GetComponent<CircleCollider2D>());
+  e.RunFrame();
+  EXPECT_TRUE(p.OverlapCircleAll(mover.position().xy(), 0.4f).empty());
+  EXPECT_EQ(p.BodyCount(), 2u);
+  e.DestroyComponent(rb);
+  e.Destroy(&wall);
+  e.RunFrame();
+  EXPECT_EQ(p.BodyCount(), 0u);
+  EXPECT_TRUE(p.OverlapCircleAll({0, 0}, 0.1f).empty());
+}
+
+// Each shot removes itself and takes the floor's shape away on first touch.
+struct Breaker : Component {
+  int* hits;
+  explicit Breaker(int* h) : hits(h) {}
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    ++*hits;
+    engine().Destroy(&gameObject());
+    c.collider->SetEnabled(false);
+    c.gameObject->SetActive(false);
+  }
+};
+
+TEST(Physics, HooksMayRemoveAndDisableWhatTheyTouch) {
+  Engine e;
+  int hits = 0;
+  GameObject& floor = Object(e, "floor", {0, -1});
+  Box(floor, {10, 0.5f});
+  floor.AddComponent<ContactLog>();
+  for (int i = 0; i < 5; ++i) {
+    GameObject& ball = Object(e, "ball" + std::to_string(i), {float(i) - 2, 0});
+    Ball(ball, {0, -5});
+    ball.AddComponent<Breaker>(&hits);
+  }
+  Frames(e, 30);
+  // All five met the floor in the same step and heard of it, though the first hook hid it.
+  EXPECT_EQ(hits, 5);
+  EXPECT_EQ(floor.GetComponent<ContactLog>()->enters.size(), 5u);
+  EXPECT_EQ(e.physics().BodyCount(), 0u);
+  EXPECT_EQ(e.ObjectCount(), 1u);
+}
+
+std::vector<float> Simulate() {
+  Engine e;
+  GameObject& box = Object(e, "box", {0, -3});
+  Box(box, {8, 0.5f}, {0.2f, 0.5f});
+  Box(Object(e, "left", {-4, 0}), {0.5f, 10}, {0.0f, 1.0f});
+  Box(Object(e, "right", {4, 0}), {0.5f, 10}, {0.0f, 1.0f});
+  std::vector<Rigidbody2D*> balls;
+  for (int i = 0; i < 12; ++i) {
+    GameObject& g = Object(e, "b" + std::to_string(i), {float(i % 6) - 2.5f, float(i / 6)});
+    balls.push_back(&Ball(g, {float(i % 5) - 2, float(i % 3)}));
+  }
+  Frames(e, 120);
+  std::vector<float> out;
+  for (const Rigidbody2D* rb : balls) {
+    out.push_back(rb->gameObject().position().x);
+    out.push_back(rb->gameObject().position().y);
+  }
+  for (const Collider2D* c : e.physics().OverlapCircleAll({0, -2}, 2)) out.push_back(float(c->gameObject().position().x));
+  return out;
+}
+
+TEST(Physics, SameSceneSameResults) { EXPECT_EQ(Simulate(), Simulate()); }
+
+}  // namespace
+}  // namespace hp
