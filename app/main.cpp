@@ -141,6 +141,7 @@ int RunWindow(const CommandLine& cl) {
     std::fprintf(stderr, "warning: %s\n", w.c_str());
   });
   Engine engine(std::move(o));
+  if (!cl.levels.empty()) engine.MountTextDir("Levels", cl.levels);
   if (cl.level)
     if (auto problem = CheckLevel(engine, *cl.level)) return Fail(*problem);
   PrepareGame(engine, cl.level);
