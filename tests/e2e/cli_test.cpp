@@ -26,8 +26,20 @@ RunResult Hexpop(const std::string& args) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
+std::filesystem::path TempDir() {
+  return std::filesystem::temp_directory_path() / ("hexpop-cli-" + std::to_string(::getpid()));
+}
+
+// Scripts written by the tests go when the program ends.
+struct TempDirCleanup {
+  ~TempDirCleanup() {
+    std::error_code ec;
+    std::filesystem::remove_all(TempDir(), ec);
+  }
+} cleanup;
+
 std::filesystem::path TempFile(const std::string& name, const std::string& text) {
-  const auto dir = std::filesystem::temp_directory_path() / ("hexpop-cli-" + std::to_string(::getpid()));
+  const auto dir = TempDir();
   std::filesystem::create_directories(dir);
   const auto path = dir / name;
   std::ofstream(path) << text;

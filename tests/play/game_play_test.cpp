@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
+#include "level/grid.h"
 #include "level/level_data.h"
 #include "level/level_keys.h"
 #include "play/game_play.h"
@@ -122,6 +123,29 @@ TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
   EXPECT_EQ(game->engine().Find("-Ball")->childCount(), 0) << "every bubble fell";
   EXPECT_FLOAT_EQ(LevelData::LimitAmount(), 0) << "the moves left were fired as bonus shots";
   EXPECT_FALSE(Shown(*game, "Canvas/LevelCleared"));
+}
+
+TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
+  for (bool dev : {false, true}) {
+    Grid::waitForAnim = false;
+    HeadlessOptions o;
+    o.level = 1;
+    o.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
+    o.captureLog = true;
+    o.dev = dev;
+    std::string error;
+    auto game = HeadlessGame::Start(std::move(o), &error);
+    ASSERT_TRUE(game) << error;
+    ASSERT_TRUE(game->CloseGoalPanel());
+    game->input().HoldKey("m");
+    game->RunFrames(1);
+    game->input().ReleaseKey("m");
+    EXPECT_FLOAT_EQ(LevelData::LimitAmount(), dev ? 1.0f : 20.0f);
+    game->input().HoldKey("l");
+    game->RunFrames(1);
+    game->input().ReleaseKey("l");
+    EXPECT_EQ(GamePlay::GameStatus(), dev ? GameState::GameOver : GameState::Playing);
+  }
 }
 
 TEST(GameState, TallScreensGetAWiderView) {
