@@ -31,6 +31,9 @@ class Component : public std::enable_shared_from_this<Component> {
   // Enabled, and its object active in the hierarchy, and not being removed.
   bool isActiveAndEnabled() const;
 
+  // Creation order within the engine; stable orderings sort by it.
+  std::uint64_t serial() const { return serial_; }
+
   // Lower runs earlier in Start, Update and LateUpdate. Fixed per component type.
   virtual int ExecutionOrder() const { return 0; }
 

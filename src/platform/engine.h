@@ -152,6 +152,10 @@ class Engine {
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
   bool devKeys() const { return devKeys_; }
+  // Grows whenever an object moves, turns, changes layer or active state, or a shape is
+  // refreshed: a cache keyed on it knows at once whether anything changed.
+  std::uint64_t revision() const { return revision_; }
+  std::uint64_t NextRevision() { return ++revision_; }
   Camera* mainCamera() const;
 
   // Called by the physics world after a step, for every component of both objects.
@@ -208,6 +212,7 @@ class Engine {
   std::string pendingScene_;
   int buildDepth_ = 0;
   std::uint64_t nextSerial_ = 1;
+  std::uint64_t revision_ = 1;
   double time_ = 0;
   double fixedTime_ = 0;
   double deltaTime_ = 0;

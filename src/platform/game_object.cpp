@@ -9,7 +9,12 @@ namespace hp {
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  engine_->NextRevision();
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* g = this; g; g = g->parentPtr())
@@ -21,16 +26,19 @@ void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool was = activeInHierarchy();
   active_ = active;
+  engine_->NextRevision();
   const bool now = activeInHierarchy();
   if (was != now) engine_->ActivationChanged(*this, now);
 }
 
-void GameObject::MarkTransformChanged() { ++stamp_; }
+void GameObject::MarkTransformChanged() { stamp_ = engine_->NextRevision(); }
 
 std::uint64_t GameObject::TransformStamp() const {
-  std::uint64_t sum = 0;
-  for (const GameObject* g = this; g; g = g->parentPtr()) sum += g->stamp_;
-  return sum;
+  // Stamps come from one growing counter, so the newest along the chain changes whenever
+  // this object or any ancestor moves or is re-parented.
+  std::uint64_t newest = 0;
+  for (const GameObject* g = this; g; g = g->parentPtr()) newest = std::max(newest, g->stamp_);
+  return newest;
 }
 
 void GameObject::SetLocalPosition(Vec3 p) {

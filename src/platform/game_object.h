@@ -102,7 +102,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
-  std::uint64_t stamp_ = 1;
+  std::uint64_t stamp_ = 0;
   Ref<GameObject> parent_;
   std::vector<Ref<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;

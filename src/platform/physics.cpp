@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -119,13 +118,14 @@ struct PhysicsWorld::Impl {
   std::vector<ContactEvent> entered;
   // A component was enabled, disabled or registered: re-read who wants a shape.
   bool structureDirty = true;
+  std::uint64_t syncedRevision = 0;  // the engine's revision at the last full sync
 
   static ContactEvent MakeEvent(b2Contact& contact) {
     b2Fixture* fa = contact.GetFixtureA();
     b2Fixture* fb = contact.GetFixtureB();
     ContactEvent e;
-    e.a = ColliderOf(fa)->serial_;
-    e.b = ColliderOf(fb)->serial_;
+    e.a = ColliderOf(fa)->serial();
+    e.b = ColliderOf(fb)->serial();
     e.trigger = fa->IsSensor() || fb->IsSensor();
     e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
     e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
@@ -148,8 +148,8 @@ struct PhysicsWorld::Impl {
 
   Collider2D* Find(std::uint64_t serial) const {
     auto it = std::lower_bound(colliders.begin(), colliders.end(), serial,
-                               [](const Collider2D* c, std::uint64_t s) { return c->serial_ < s; });
-    return it != colliders.end() && (*it)->serial_ == serial ? *it : nullptr;
+                               [](const Collider2D* c, std::uint64_t s) { return c->serial() < s; });
+    return it != colliders.end() && (*it)->serial() == serial ? *it : nullptr;
   }
 
   BodyRec* RecOf(const GameObject& g) const {
@@ -169,8 +169,8 @@ struct PhysicsWorld::Impl {
   }
 
   static void InsertBySerial(std::vector<Collider2D*>& list, Collider2D& c) {
-    auto at = std::upper_bound(list.begin(), list.end(), c.serial_,
-                               [](std::uint64_t s, const Collider2D* x) { return s < x->serial_; });
+    auto at = std::upper_bound(list.begin(), list.end(), c.serial(),
+                               [](std::uint64_t s, const Collider2D* x) { return s < x->serial(); });
     list.insert(at, &c);
   }
 
@@ -181,7 +181,7 @@ struct PhysicsWorld::Impl {
   void Register(Collider2D& c) {
     structureDirty = true;
     c.dirty_ = true;
-    if (Find(c.serial_) == &c) return;
+    if (Find(c.serial()) == &c) return;
     InsertBySerial(colliders, c);
     InsertBySerial(RecFor(c.gameObject()).colliders, c);
   }
@@ -194,7 +194,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Unregister(Collider2D& c) {
-    if (Find(c.serial_) != &c) return;
+    if (Find(c.serial()) != &c) return;
     EraseFrom(colliders, c);
     BodyRec* r = RecOf(c.gameObject());
     if (!r) return;
@@ -300,6 +300,14 @@ struct PhysicsWorld::Impl {
     const float density = area > 0 && mass > 0 ? mass / area : 1.0f;
     for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(density);
     r.body->ResetMassData();
+    if (area <= 0 && mass > 0) {
+      // A body without shapes still weighs what its rigidbody says.
+      b2MassData md;
+      md.mass = mass;
+      md.center.SetZero();
+      md.I = 0;
+      r.body->SetMassData(&md);
+    }
     r.massDirty = false;
   }
 
@@ -307,7 +315,10 @@ struct PhysicsWorld::Impl {
     b2Body& b = *r.body;
     b.SetGravityScale(rb.gravityScale);
     b.SetLinearDamping(std::max(0.0f, rb.linearDrag));
-    b.SetFixedRotation(rb.fixedRotation);
+    if (b.IsFixedRotation() != rb.fixedRotation) {
+      b.SetFixedRotation(rb.fixedRotation);
+      r.massDirty = true;
+    }
     if (rb.mass != r.mass) {
       r.mass = rb.mass;
       r.massDirty = true;
@@ -332,9 +343,15 @@ struct PhysicsWorld::Impl {
     r.writtenAngle = r.body->GetAngle();
   }
 
-  void SyncBody(BodyRec& r, bool structural, bool refilterAll) {
+  void SyncBody(BodyRec& r, bool structural, bool refilterAll, bool refreshed) {
     GameObject& g = *r.object;
     Rigidbody2D* rb = r.rigidbody;
+    // Every query syncs: a static shape that nothing touched must cost next to nothing.
+    if (!structural && !refilterAll && !rb && r.body && g.layer() == r.layer && g.parentPtr() == r.parent &&
+        g.TransformStamp() == r.stamp &&
+        (!refreshed || std::none_of(r.colliders.begin(), r.colliders.end(),
+                                    [](const Collider2D* c) { return c->dirty_ && c->fixture_; })))
+      return;
     // Outside structural changes, a shape is wanted exactly when it has a fixture.
     const bool moving = rb && (structural ? rb->isActiveAndEnabled() : rb->body_ != nullptr);
     bool anyWanted = false;
@@ -394,7 +411,12 @@ struct PhysicsWorld::Impl {
     matrix = engine.layers().collides;
     const bool structural = structureDirty;
     structureDirty = false;
-    for (const auto& r : bodies) SyncBody(*r, structural, refilterAll);
+    // Nothing moved, turned, changed layer or was refreshed since the last sync: only the
+    // moving bodies, whose settings are plain fields, need a look.
+    const bool unchanged = !structural && !refilterAll && engine.revision() == syncedRevision;
+    for (const auto& r : bodies)
+      if (!unchanged || r->rigidbody) SyncBody(*r, structural, refilterAll, !unchanged);
+    syncedRevision = engine.revision();
   }
 
   // ---------------------------------------------------------------- stepping
@@ -504,7 +526,7 @@ struct PhysicsWorld::Impl {
       probe.m_radius = std::max(0.0f, radius - skin);
       if (b2TestOverlap(&probe, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) out.push_back(c);
     }
-    std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) { return a->serial_ < b->serial_; });
+    std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) { return a->serial() < b->serial(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   }
@@ -546,7 +568,7 @@ struct PhysicsWorld::Impl {
 
     // One hit per collider, the nearest.
     std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
-      return a.collider->serial_ != b.collider->serial_ ? a.collider->serial_ < b.collider->serial_
+      return a.collider->serial() != b.collider->serial() ? a.collider->serial() < b.collider->serial()
                                                         : a.fraction < b.fraction;
     });
     hits.erase(std::unique(hits.begin(), hits.end(),
@@ -589,9 +611,9 @@ std::size_t PhysicsWorld::BodyCount() const { return std::size_t(impl_->world.Ge
 
 // ---------------------------------------------------------------- Collider2D
 
-std::uint64_t Collider2D::NextSerial() {
-  static std::atomic<std::uint64_t> next{1};
-  return next++;
+void Collider2D::Refresh() {
+  dirty_ = true;
+  engine().NextRevision();
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

@@ -26,7 +26,7 @@ class Collider2D : public Component {
   PhysicsMaterial material{};
   // Scene data read when the shape is (re)built; call Refresh() after changing them at
   // run time. The enabled flag is watched on its own.
-  void Refresh() { dirty_ = true; }
+  void Refresh();
   Rigidbody2D* attachedRigidbody() const;
   // Where the shape's centre is in the world.
   Vec2 worldCenter() const;
@@ -39,11 +39,6 @@ class Collider2D : public Component {
   friend class PhysicsWorld;
   bool dirty_ = true;
   void* fixture_ = nullptr;  // owned by the physics world
-  // Creation order: query results and contact delivery are sorted by it.
-  std::uint64_t serial_ = NextSerial();
-
- private:
-  static std::uint64_t NextSerial();
 };
 
 class CircleCollider2D final : public Collider2D {

@@ -99,8 +99,8 @@ TEST(Physics, TriggerAndSolidContactsReachEveryComponentOfBothSides) {
   GameObject& floor = Object(e, "floor", {0, -1});
   BoxCollider2D& floorBox = Box(floor, {4, 0.5f});
   auto& floorLog = floor.AddComponent<ContactLog>();
-  auto& sleepyLog = floor.AddComponent<ContactLog>();
-  sleepyLog.SetEnabled(false);
+  auto& disabledLog = floor.AddComponent<ContactLog>();
+  disabledLog.SetEnabled(false);
 
   Frames(e, 90);
   // The trigger let the ball through; the floor stopped it.
@@ -135,8 +135,8 @@ TEST(Physics, TriggerAndSolidContactsReachEveryComponentOfBothSides) {
   EXPECT_GE(floorLog.stays - stays, 20);
   EXPECT_EQ(ballLog.stays, floorLog.stays);
   EXPECT_EQ(floorLog.enters.size(), 1u);
-  EXPECT_EQ(sleepyLog.enters.size(), 1u);
-  EXPECT_EQ(sleepyLog.stays, floorLog.stays);
+  EXPECT_EQ(disabledLog.enters.size(), 1u);
+  EXPECT_EQ(disabledLog.stays, floorLog.stays);
 }
 
 TEST(Physics, LayerMatrixDecidesWhoTouches) {
@@ -242,6 +242,8 @@ TEST(Physics, StaticShapeFollowsItsParentMovingTurningAndScaling) {
   GameObject& parent = Object(e, "parent", {0, 0});
   GameObject& child = Object(e, "child", {2, 0}, 0, parent.self());
   Box(child, {2, 0.2f});  // spans x 1..3 while unturned
+  CircleCollider2D& knob = Circle(child, 0.1f);
+  knob.offset = {0, 1};
   PhysicsWorld& p = e.physics();
   auto at = [&](Vec2 point) { return p.OverlapCircleAll(point, 0.05f).size(); };
 
@@ -256,6 +258,12 @@ TEST(Physics, StaticShapeFollowsItsParentMovingTurningAndScaling) {
   parent.SetLocalScale({2, 2, 1});  // from (0, 5) to (0, 9)
   EXPECT_EQ(at({0, 8.9f}), 1u);
   EXPECT_EQ(at({0, 4.9f}), 0u);
+  // The offset turns and scales with the object: (0, 1) becomes (-2, 0).
+  EXPECT_EQ(at({-2, 7}), 1u);
+  EXPECT_EQ(at({0, 9.2f}), 0u);
+  const Vec2 centre = knob.worldCenter();
+  EXPECT_NEAR(centre.x, -2.0f, 1e-4f);
+  EXPECT_NEAR(centre.y, 7.0f, 1e-4f);
   EXPECT_EQ(p.BodyCount(), 1u);
 }
 
@@ -266,6 +274,8 @@ TEST(Physics, ShapeOnAMovingBallRidesAlongWithoutPushingIt) {
   Rigidbody2D& rb = Ball(ball);
   GameObject& rider = Object(e, "rider", {0.3f, 0}, 0, ball.self());
   Circle(rider, 0.2f);
+  EXPECT_EQ(ball.GetComponent<CircleCollider2D>()->attachedRigidbody(), &rb);
+  EXPECT_EQ(rider.GetComponent<CircleCollider2D>()->attachedRigidbody(), nullptr);
   Frames(e, 30);
   EXPECT_NEAR(ball.position().x, 0.0f, 1e-5f);
   EXPECT_NEAR(Length(rb.velocity()), 0.0f, 1e-5f);
@@ -370,7 +380,7 @@ TEST(Physics, HooksMayRemoveAndDisableWhatTheyTouch) {
   Box(floor, {10, 0.5f});
   floor.AddComponent<ContactLog>();
   for (int i = 0; i < 5; ++i) {
-    GameObject& ball = Object(e, "ball" + std::to_string(i), {float(i) - 2, 0});
+    GameObject& ball = Object(e, "ball", {float(i) - 2, 0});
     Ball(ball, {0, -5});
     ball.AddComponent<Breaker>(&hits);
   }
@@ -390,7 +400,7 @@ std::vector<float> Simulate() {
   Box(Object(e, "right", {4, 0}), {0.5f, 10}, {0.0f, 1.0f});
   std::vector<Rigidbody2D*> balls;
   for (int i = 0; i < 12; ++i) {
-    GameObject& g = Object(e, "b" + std::to_string(i), {float(i % 6) - 2.5f, float(i / 6)});
+    GameObject& g = Object(e, "ball", {float(i % 6) - 2.5f, float(i / 6)});
     balls.push_back(&Ball(g, {float(i % 5) - 2, float(i % 3)}));
   }
   Frames(e, 120);
