@@ -249,7 +249,13 @@ std::string TimeStamp() {
   return std::string(text, n);
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  // Appended piece by piece: g++ 12 at -O3 warns falsely on "'" + string.
+  std::string out = "'";
+  out += path.string();
+  out += '\'';
+  return out;
+}
 
 }  // namespace
 
