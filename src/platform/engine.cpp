@@ -305,7 +305,7 @@ const Template* Engine::FindTemplate(std::string_view path) const {
   return it == templates_.end() ? nullptr : &it->second;
 }
 
-Ref<GameObject> Engine::Instantiate(const Template& make, Vec3 position, Quat rotation) {
+Ref<GameObject> Engine::Build(const Template& make, const Vec3* position, const Quat* rotation) {
   if (!make) return {};
   BeginBuild();
   Ref<GameObject> root;
@@ -315,25 +315,18 @@ Ref<GameObject> Engine::Instantiate(const Template& make, Vec3 position, Quat ro
     log_.Warning(std::string("template failed: ") + e.what());
   }
   if (GameObject* g = root.get()) {
-    g->SetPosition(position);
-    g->SetRotation(rotation);
+    if (position) g->SetPosition(*position);
+    if (rotation) g->SetRotation(*rotation);
   }
   EndBuild();
   return root;
 }
 
-Ref<GameObject> Engine::Instantiate(const Template& make) {
-  if (!make) return {};
-  BeginBuild();
-  Ref<GameObject> root;
-  try {
-    root = make(*this);
-  } catch (const std::exception& e) {
-    log_.Warning(std::string("template failed: ") + e.what());
-  }
-  EndBuild();
-  return root;
+Ref<GameObject> Engine::Instantiate(const Template& make, Vec3 position, Quat rotation) {
+  return Build(make, &position, &rotation);
 }
+
+Ref<GameObject> Engine::Instantiate(const Template& make) { return Build(make, nullptr, nullptr); }
 
 std::optional<std::string> Engine::LoadText(std::string_view path) const {
   // Resource paths name files under assets/, never anything outside it.

@@ -175,6 +175,7 @@ class Engine {
   void UnloadScene();
   void BuildScene(const std::string& name);
   void MergeNewComponents();
+  Ref<GameObject> Build(const Template& make, const Vec3* position, const Quat* rotation);
   template <class F>
   void Call(Component& c, const char* hook, F&& f);
 
