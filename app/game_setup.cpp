@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "level/level_data.h"
+#include "level/level_keys.h"
 #include "scenes/project.h"
 
 namespace hp {
@@ -19,11 +20,13 @@ std::filesystem::path FindAssetsDir(const std::filesystem::path& given) {
 }
 
 std::optional<std::string> CheckLevel(Engine& engine, int level) {
-  const std::optional<std::string> text = engine.LoadText("Levels/" + std::to_string(level));
+  const std::optional<std::string> text = engine.LoadText(LevelResource(level));
   if (!text) return "level " + std::to_string(level) + ": no level file";
-  // Read into a scratch copy of the settings: the scene reads the level again.
+  // The scene reads the same file again before play, so what this read leaves in the
+  // level settings is overwritten; its own random source keeps the game's untouched.
   LevelFileFields fields;
-  if (auto error = ProcessGameDataFromString(*text, level, fields, engine.random())) return error->message;
+  Random scratch(0);
+  if (auto error = ProcessGameDataFromString(*text, level, fields, scratch)) return error->message;
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 
 #include "creatures/bug.h"
 #include "level/grid.h"
+#include "level/level_keys.h"
 #include "play/ball.h"
 #include "play/color_ball_script.h"
 #include "play/game_play.h"
@@ -24,6 +25,8 @@ GameObject* creatorBall::MeshesRoot() const { return engine().Find("-Meshes"); }
 
 void creatorBall::Start() {
   Instance = SelfRef<creatorBall>();
+  // A level left in the middle of a swap must not freeze the next one's supply.
+  Grid::waitForAnim = false;
   ball = ball_hd;
   bug = bug_hd;
   Meshes = engine().Find("-Ball") ? engine().Find("-Ball")->self() : Ref<GameObject>();
@@ -54,7 +57,7 @@ void creatorBall::LoadLevel() {
 }
 
 bool creatorBall::LoadDataFromLocal(int level) {
-  const std::optional<std::string> text = engine().LoadText("Levels/" + std::to_string(level));
+  const std::optional<std::string> text = engine().LoadText(LevelResource(level));
   if (!text) {
     engine().log().Warning("level " + std::to_string(level) + ": no level file");
     return false;
@@ -70,20 +73,26 @@ bool creatorBall::ProcessGameDataFromString(const std::string& text, int level) 
   return true;
 }
 
+Vec3 creatorBall::CellPosition(Vec3 origin, Vec3 spacing, int j, int i) const {
+  const float s = (j % 2 == 1) ? offsetStep : 0.0f;
+  return {origin.x + spacing.x * float(i) + s, origin.y - spacing.y * float(j), origin.z};
+}
+
 Ref<GameObject> creatorBall::NewCell(int j, int i, bool worldPosition) {
   GameObject& self = gameObject();
   Ref<GameObject> cell = engine().Instantiate(thePrefab, self.position(), self.rotation());
   GameObject* c = cell.get();
   if (!c) return {};
   const float s = (j % 2 == 1) ? offsetStep : 0.0f;
-  const Vec3 scale = c->localScale();
-  const Vec3 a = self.position();
-  const Vec3 p{a.x + scale.x * float(i) + s, a.y - scale.y * float(j), a.z};
-  if (GameObject* meshes = MeshesRoot()) c->SetParent(meshes->self(), true);
-  if (worldPosition)
-    c->SetPosition(p);
-  else
-    c->SetLocalPosition(p);
+  GameObject* meshes = MeshesRoot();
+  if (meshes) c->SetParent(meshes->self(), true);
+  if (worldPosition || !meshes) {
+    c->SetPosition(CellPosition(self.position(), c->localScale(), j, i));
+  } else {
+    // The builder's place inside "-Meshes": the grid lines up with rows added later even
+    // when the field has already been moved (the wheel lifts it before building).
+    c->SetLocalPosition(CellPosition(meshes->InverseTransformPoint(self.position()), c->localScale(), j, i));
+  }
   c->SetName(c->name() + std::to_string(engine().FindAllWithTag("Mesh").size()));
   if (Grid* g = c->GetComponent<Grid>()) g->offset = s;
   squares.push_back(cell);
@@ -125,22 +134,22 @@ void creatorBall::LoadMap(const std::array<int, 770>& levelMap) {
 GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball, int row) {
   Engine& e = engine();
   Random& random = e.random();
-  if (color == BallColor::random && !LevelData::colorsDict.empty())
-    color = LevelData::colorsDict.at(random.Range(0, int(LevelData::colorsDict.size())));
+  if (color == BallColor::random && !LevelData::colorsDict.empty()) color = PickColor(LevelData::colorsDict, random);
   if (newball && !mainscript::colorsDict.empty()) {
     if (GamePlay::GameStatus() == GameState::Playing) {
       if (mainscript* m = mainscript::Instance.get()) m->GetColorsInGame();
-      if (!mainscript::colorsDict.empty())
-        color = mainscript::colorsDict.at(random.Range(0, int(mainscript::colorsDict.size())));
+      if (!mainscript::colorsDict.empty()) color = PickColor(mainscript::colorsDict, random);
     } else if (!LevelData::colorsDict.empty()) {
-      color = LevelData::colorsDict.at(random.Range(0, int(LevelData::colorsDict.size())));
+      color = PickColor(LevelData::colorsDict, random);
     }
   }
   GameObject& self = gameObject();
-  Ref<GameObject> made = e.Instantiate(ball, self.position(), self.rotation());
+  Ref<GameObject> made = e.Instantiate(ball);
   GameObject* b = made.get();
   if (!b) return nullptr;
-  b->SetPosition({position.x, position.y, b->localPosition().z});
+  const float templateZ = b->localPosition().z;
+  b->SetRotation(self.rotation());
+  b->SetPosition({position.x, position.y, templateZ});
   if (ColorBallScript* look = b->GetComponent<ColorBallScript>()) look->SetColor(color);
   if (GameObject* container = Meshes.get()) b->SetParent(container->self(), true);
   b->SetTag(BallColorName(color));
@@ -168,10 +177,8 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
 }
 
 void creatorBall::createRow(int j) {
-  const Vec3 a = gameObject().position();
-  const float s = (j % 2 == 1) ? offsetStep : 0.0f;
   for (int i = 0; i < columns; ++i)
-    createBall({a.x + kCellWidth * float(i) + s, a.y - kCellHeight * float(j), a.z}, BallColor::random, false, 1);
+    createBall(CellPosition(gameObject().position(), {kCellWidth, kCellHeight, 1}, j, i), BallColor::random, false, 1);
 }
 
 GameObject* creatorBall::GetSquare(int row, int col) const {
@@ -217,8 +224,10 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
 
   std::vector<float> heights;
   bool upward = false;
-  mainscript* m = mainscript::Instance.get();
-  auto topY = [m]() { return (m && m->TopBorder) ? m->TopBorder->position().y : 0.0f; };
+  auto topY = []() {
+    const mainscript* m = mainscript::Instance.get();
+    return (m && m->TopBorder) ? m->TopBorder->position().y : 0.0f;
+  };
   if (GameObject* container = Meshes.get()) {
     for (const auto& child : container->children()) {
       GameObject* b = child.get();

@@ -14,7 +14,6 @@ namespace hp {
 // the opening scroll; supplies new bubbles, rows and cells during play.
 class creatorBall : public Component {
  public:
-  static constexpr int kExecutionOrder = 0;  // after GamePlay and the controller
   static constexpr int columns = 11;
   static constexpr int rows = 70;
 
@@ -54,6 +53,8 @@ class creatorBall : public Component {
 
  private:
   GameObject* MeshesRoot() const;  // "-Meshes"
+  // Cell (row j, column i) of a grid whose cell (0, 0) is at origin.
+  Vec3 CellPosition(Vec3 origin, Vec3 spacing, int j, int i) const;
   Ref<GameObject> NewCell(int j, int i, bool worldPosition);
   void SetGridColliders(bool on);
 };

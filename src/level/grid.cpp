@@ -55,8 +55,11 @@ void Grid::Update() {
   if (!occupant) {
     if (name == "boxCatapult" && !waitForAnim) {
       Grid* second = boxSecond ? boxSecond->GetComponent<Grid>() : nullptr;
-      if (second && second->Busy()) {
-        GameObject* next = second->Busy();
+      // A bubble already launched from there (a bonus shot) is on its way, not next in line:
+      // taking it again would fire it twice.
+      GameObject* next = second ? second->Busy() : nullptr;
+      const ball* nb = next ? next->GetComponent<ball>() : nullptr;
+      if (next && !(nb && nb->setTarget)) {
         if (bouncer* mover = next->GetComponent<bouncer>()) mover->bounceToCatapult(gameObject().position());
         busy = next->self();
       }

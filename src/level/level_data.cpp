@@ -1,5 +1,6 @@
 #include "level/level_data.h"
 
+#include "level/level_keys.h"
 #include "platform/engine.h"
 
 #include <cstdint>
@@ -294,7 +295,7 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
 }
 
 bool LevelData::LoadLevel(Engine& engine, int level) {
-  const std::optional<std::string> text = engine.LoadText("Levels/" + std::to_string(level));
+  const std::optional<std::string> text = engine.LoadText(LevelResource(level));
   if (!text) return false;
   ProcesDataFromString(*text);
   return true;
@@ -303,6 +304,10 @@ bool LevelData::LoadLevel(Engine& engine, int level) {
 Target LevelData::GetTarget(Engine& engine, int level) {
   LoadLevel(engine, level);
   return Target(int(mode));
+}
+
+BallColor PickColor(const std::map<int, BallColor>& set, Random& random) {
+  return set.at(random.Range(0, int(set.size())));
 }
 
 }  // namespace hp

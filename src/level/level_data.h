@@ -12,6 +12,10 @@ namespace hp {
 // The settings of the level being played, one set per process. Nothing resets them between
 // levels: a key a level file leaves out keeps the value of the level read before it.
 class Engine;
+class Random;
+
+// A uniformly drawn member of a colour set (keys 0 … n−1); the set must not be empty.
+BallColor PickColor(const std::map<int, BallColor>& set, Random& random);
 
 class LevelData {
  public:

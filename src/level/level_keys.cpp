@@ -13,4 +13,6 @@ std::string StarsKey(int level) {
 
 std::string ScoreKey(int level) { return "Score" + std::to_string(level); }
 
+std::string LevelResource(int level) { return "Levels/" + std::to_string(level); }
+
 }  // namespace hp

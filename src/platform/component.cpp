@@ -18,7 +18,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 std::uint64_t Component::StartRoutine(Routine routine) {
-  if (removed_ || !owner_->activeInHierarchy()) {
+  if (removed_ || destroying_ || !owner_->activeInHierarchy()) {
     engine().log().Warning("routine not started: " + owner_->name() + " is inactive");
     return 0;
   }
@@ -29,6 +29,7 @@ void Component::StopRoutine(std::uint64_t id) { engine().scheduler().Stop(id); }
 void Component::StopAllRoutines() { engine().scheduler().KillOwnedBy(this, false); }
 
 void Component::Invoke(std::string name, float seconds, std::function<void()> call) {
+  if (removed_ || destroying_) return;
   engine().scheduler().Invoke(this, std::move(name), seconds, std::move(call));
 }
 

@@ -74,6 +74,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool awoken_ = false;
   bool started_ = false;
   bool removed_ = false;
+  bool destroying_ = false;
   bool inUpdateList_ = false;
 };
 

@@ -113,10 +113,6 @@ void Engine::EndBuild() {
 }
 
 void Engine::ActivationChanged(GameObject& root, bool nowActive) {
-  if (buildDepth_ > 0 && nowActive) {
-    // Still being built: EndBuild wakes whatever ends up active.
-    return;
-  }
   // Objects below an inactive child do not change.
   auto visit = [&](auto& self, GameObject& g) -> void {
     if (&g != &root && !g.active_) return;
@@ -124,7 +120,12 @@ void Engine::ActivationChanged(GameObject& root, bool nowActive) {
     for (const auto& c : comps) {
       if (c->removed_) continue;
       if (nowActive) {
-        Awaken(*c);
+        // While a tree is being built, components yet to wake wait for EndBuild, so that
+        // they wake with the values the builder gives them.
+        if (buildDepth_ > 0 && !c->awoken_)
+          awakeQueue_.push_back(c.get());
+        else
+          Awaken(*c);
       } else {
         if (c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
         scheduler_.KillOwnedBy(c.get(), false);
@@ -196,9 +197,7 @@ void Engine::RemoveNow(GameObject& object) {
     g->removing_ = true;
     for (const auto& c : g->components_) {
       if (c->removed_) continue;
-      scheduler_.KillOwnedBy(c.get());
-      if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      c->removed_ = true;
+      Retire(*c);
     }
     tweens_.Stop(g);
   }
@@ -208,6 +207,14 @@ void Engine::RemoveNow(GameObject& object) {
                                   [&](const Ref<GameObject>& r) { return r.get() == &object; }),
                    siblings.end());
   }
+}
+
+void Engine::Retire(Component& c) {
+  scheduler_.KillOwnedBy(&c);
+  c.destroying_ = true;  // refuses routines and delayed calls from OnDestroy
+  if (c.awoken_) Call(c, "OnDestroy", [&] { c.OnDestroy(); });
+  scheduler_.KillOwnedBy(&c);
+  c.removed_ = true;
 }
 
 void Engine::PerformRemovals() {
@@ -231,9 +238,7 @@ void Engine::PerformRemovals() {
       if (c->removed_) continue;
       GameObject& g = c->gameObject();
       if (g.activeInHierarchy() && c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
-      scheduler_.KillOwnedBy(c);
-      if (c->awoken_) Call(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      c->removed_ = true;
+      Retire(*c);
     }
   }
   // Drop the dead from the lists; their memory goes with the last shared owner.
@@ -313,6 +318,8 @@ Ref<GameObject> Engine::Build(const Template& make, const Vec3* position, const 
     root = make(*this);
   } catch (const std::exception& e) {
     log_.Warning(std::string("template failed: ") + e.what());
+  } catch (...) {
+    log_.Warning("template failed");
   }
   if (GameObject* g = root.get()) {
     if (position) g->SetPosition(*position);
@@ -386,6 +393,8 @@ void Engine::BuildScene(const std::string& name) {
     scenes_[name](*this);
   } catch (const std::exception& e) {
     log_.Warning("scene '" + name + "' failed to build: " + e.what());
+  } catch (...) {
+    log_.Warning("scene '" + name + "' failed to build");
   }
   EndBuild();
 }
@@ -419,6 +428,7 @@ void Engine::RunFrame() {
     fixedTime_ += kFixedStep;
     ++steps;
     clock.now = fixedTime_;
+    tweens_.SetNow(fixedTime_);
     const std::size_t n = updateList_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = updateList_[i];

@@ -171,6 +171,7 @@ class Engine {
   void ActivationChanged(GameObject& root, bool nowActive);
   void EnableChanged(Component& c, bool enabled);
   void RemoveNow(GameObject& object);
+  void Retire(Component& c);
   void PerformRemovals();
   void UnloadScene();
   void BuildScene(const std::string& name);
@@ -182,7 +183,7 @@ class Engine {
   Log log_;
   Random random_;
   Scheduler scheduler_;
-  Tweens tweens_;
+  Tweens tweens_{log_};
   LayerTable layers_;
   std::filesystem::path assetsDir_;
   std::unique_ptr<FrameClock> clock_;
@@ -254,6 +255,8 @@ void Engine::Call(Component& c, const char* hook, F&& f) {
     f();
   } catch (const std::exception& e) {
     log_.Warning(std::string(hook) + " of " + c.gameObject().name() + " failed: " + e.what());
+  } catch (...) {
+    log_.Warning(std::string(hook) + " of " + c.gameObject().name() + " failed");
   }
 }
 

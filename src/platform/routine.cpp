@@ -159,6 +159,8 @@ void Scheduler::Resume(Phase phase) {
           call();
         } catch (const std::exception& e) {
           log_.Warning(std::string("delayed call failed: ") + e.what());
+        } catch (...) {
+          log_.Warning("delayed call failed");
         }
       }
     }

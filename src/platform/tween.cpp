@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/game_object.h"
+#include "platform/log.h"
 
 namespace hp {
 
@@ -98,7 +99,14 @@ void Tweens::Advance(double now) {
       m.done = true;
       if (m.onComplete) {
         auto done = std::move(m.onComplete);
-        done();
+        // A failing completion is logged; the other moves go on.
+        try {
+          done();
+        } catch (const std::exception& e) {
+          log_.Warning(std::string("tween completion failed: ") + e.what());
+        } catch (...) {
+          log_.Warning("tween completion failed");
+        }
       }
     }
   }

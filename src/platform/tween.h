@@ -9,6 +9,7 @@
 namespace hp {
 
 class GameObject;
+class Log;
 
 enum class Ease {
   kLinear,
@@ -33,6 +34,7 @@ Ease EaseFromName(std::string_view name);
 // Moves objects over time; a move ends with its object.
 class Tweens {
  public:
+  explicit Tweens(Log& log) : log_(log) {}
   void MoveTo(Ref<GameObject> object, Vec3 target, float seconds, Ease ease,
               std::function<void()> onComplete = {});
   void MoveBy(Ref<GameObject> object, Vec3 offset, float seconds, Ease ease,
@@ -54,6 +56,7 @@ class Tweens {
     std::function<void()> onComplete;
     bool done = false;
   };
+  Log& log_;
   std::vector<Move> moves_;
   double now_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "play/color_ball_script.h"
 
+#include "level/level_data.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
 #include "platform/engine.h"
@@ -37,8 +38,7 @@ void ColorBallScript::ChangeRandomColor() {
   if (mainscript* m = mainscript::Instance.get()) m->GetColorsInGame();
   const auto& colors = mainscript::colorsDict;
   if (colors.empty()) return;
-  const int k = engine().random().Range(0, int(colors.size()));
-  SetColor(colors.at(k));
+  SetColor(PickColor(colors, engine().random()));
 }
 
 void ColorBallScript::Update() {

@@ -39,10 +39,7 @@ void mainscript::Awake() {
   currentLevel = stored == 0 ? 1 : stored;
   stage = 1;
   StopControl = false;
-  if (GameObject* music = e.Find("Music"))
-    if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetVolume(float(e.settings().GetInt("Music")));
-  if (SoundBase* sounds = SoundBase::Instance.get())
-    if (AudioSource* s = sounds->source()) s->SetVolume(float(e.settings().GetInt("Sound")));
+  ApplyStoredVolumes(e);
   StartRoutine(CheckColors());
 }
 
@@ -131,7 +128,7 @@ void mainscript::SetColorsForNewBall() {
   if (!look) return;
   for (const auto& [k, v] : colorsDict)
     if (v == look->mainColor) return;
-  look->SetColor(colorsDict.at(engine().random().Range(0, int(colorsDict.size()))));
+  look->SetColor(PickColor(colorsDict, engine().random()));
 }
 
 void mainscript::connectNearBallsGlobal() {

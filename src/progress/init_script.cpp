@@ -31,7 +31,12 @@ void InitScript::Awake() {
     store.SetInt("Sound", 1);
     store.Save();
   }
-  if (GameObject* music = engine().Find("Music"))
+  ApplyStoredVolumes(engine());
+}
+
+void ApplyStoredVolumes(Engine& engine) {
+  SettingsStore& store = engine.settings();
+  if (GameObject* music = engine.Find("Music"))
     if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetVolume(float(store.GetInt("Music")));
   if (SoundBase* sounds = SoundBase::Instance.get())
     if (AudioSource* s = sounds->source()) s->SetVolume(float(store.GetInt("Sound")));

@@ -7,6 +7,11 @@
 namespace hp {
 
 // The player's progress and economy, kept in the stored settings. One in each scene.
+class Engine;
+
+// The music's and the effects' volumes from the stored "Music" and "Sound" (0 or 1).
+void ApplyStoredVolumes(Engine& engine);
+
 class InitScript : public Component {
  public:
   static constexpr int kExecutionOrder = -80;

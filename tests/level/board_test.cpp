@@ -89,6 +89,12 @@ TEST(Board, RoundedLevelsStartSixRowsDownAndShowTheGoalAtOnce) {
   EXPECT_EQ(b.GetSquare(7, 5)->GetComponent<Grid>()->Busy()->tag(), "centerball");
   EXPECT_EQ(GamePlay::GameStatus(), GameState::PreTutorial);
   EXPECT_TRUE(game->engine().FindAny("Canvas/PreTutorial")->activeSelf());
+  // The field is lifted by 3 once, and later rows still line up.
+  const float top = game->engine().Find("Creator")->position().y;
+  EXPECT_NEAR(b.GetSquare(0, 0)->position().y, top, 1e-4);
+  EXPECT_NEAR(game->engine().Find("-Meshes")->position().y, 3, 1e-4);
+  b.AddMesh();
+  EXPECT_NEAR(b.GetSquare(71, 0)->position().y, b.GetSquare(70, 0)->position().y - 0.58f, 1e-4);
 }
 
 TEST(Board, NoOpeningScrollWhenEveryBubbleStandsHigh) {
@@ -118,6 +124,42 @@ TEST(Board, OpeningScrollLiftsTheLowestBubbleToItsHeight) {
   EXPECT_NEAR(meshes->position().y - before, 5.2f, 1e-3);
   // The whole move takes about a second and a half.
   EXPECT_NEAR(game->engine().time(), 1.6, 0.15);
+}
+
+TEST(Board, AfterAShotALowBubbleAddsARowAndLiftsTheField) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  Engine& e = game->engine();
+  GameObject* meshes = e.Find("-Meshes");
+  // Lower the field so that its lowest row stands at y = -1.0 and the top is well below 5.
+  float lowest = 100;
+  for (const auto& child : e.Find("-Ball")->children()) lowest = std::min(lowest, child->position().y);
+  meshes->Translate({0, -1.0f - lowest, 0});
+  const float before = meshes->position().y;
+  creatorBall& b = *creatorBall::Instance;
+  const std::size_t cells = b.squares.size();
+  b.MoveLevelDown();
+  game->RunSeconds(2.5);
+  EXPECT_EQ(b.squares.size(), cells + 11) << "one row of cells added";
+  EXPECT_NEAR(meshes->position().y - before, 1.2f, 1e-3);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
+}
+
+TEST(Board, ADownwardScrollStopsOnceTheTopBorderIsInView) {
+  auto game = StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  Engine& e = game->engine();
+  GameObject* meshes = e.Find("-Meshes");
+  GameObject* top = e.Find("TopBorder");
+  // Raise the field so its top border is just out of view: the scroll would go down a lot.
+  meshes->Translate({0, 5.6f - top->position().y, 0});
+  const float before = meshes->position().y;
+  creatorBall::Instance->MoveLevelDown();
+  game->RunSeconds(2.5);
+  const float moved = before - meshes->position().y;
+  EXPECT_GT(moved, 0);
+  EXPECT_LT(moved, 0.5f) << "it stops at the first frame with the border at or below 5.5";
+  EXPECT_LE(top->position().y, 5.5f);
 }
 
 TEST(Board, ShippedLevelsAllLoad) {

@@ -4,11 +4,13 @@
 #include <climits>
 
 #include "game_fixture.h"
+#include "level/creator_ball.h"
 #include "level/grid.h"
 #include "level/level_data.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 
 namespace hp {
@@ -80,12 +82,71 @@ TEST(Grid, SupplyFillsOnlyWhilePlayingWithMovesLeft) {
 
 TEST(Grid, NoMovesLeftMeansNoNewBubbles) {
   auto game = testing::StartFixture(1);
-  ASSERT_TRUE(game->CloseGoalPanel());
+  ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::PreTutorial; }, 5));
+  // A state in which the box would feed and the level does not end on moves.
+  GamePlay::SetGameStatus(GameState::WaitForTarget2);
   LevelData::SetLimitAmount(0);
-  // GameOver follows at once; even in Playing nothing would be made with no moves.
   game->RunSeconds(1);
   EXPECT_EQ(Occupant("second"), nullptr);
   EXPECT_EQ(Occupant("catapult"), nullptr);
+  LevelData::SetLimitAmount(1);
+  game->RunFrames(1);
+  EXPECT_NE(Occupant("second"), nullptr) << "with a move left it feeds in this state";
+}
+
+TEST(Grid, BoxesLetGoOfBubblesThatMovedAway) {
+  struct Case {
+    const char* box;
+    float distance;
+    bool kept;
+  } cases[] = {{"boxSecond", 0.8f, true}, {"boxSecond", 1.0f, false}, {"boxFirst", 1.9f, true},
+               {"boxFirst", 2.1f, false}, {"Mesh12", 50.0f, true}};
+  for (const Case& c : cases) {
+    Engine engine;
+    auto box = engine.CreateObject(c.box);
+    Grid& grid = box->AddComponent<Grid>();
+    auto b = engine.CreateObject("ball");
+    b->AddComponent<ball>();
+    b->SetPosition({0, c.distance, 0});
+    grid.busy = b;
+    engine.RunFrame();
+    EXPECT_EQ(grid.Busy() != nullptr, c.kept) << c.box << " at " << c.distance;
+  }
+}
+
+TEST(Grid, ABubbleTouchingACellWithCollidersOnBecomesItsOccupant) {
+  Engine engine;
+  auto cell = engine.CreateObject("Mesh1");
+  cell->SetLocalScale({0.67f, 0.58f, 1});
+  Grid& grid = cell->AddComponent<Grid>();
+  cell->AddComponent<BoxCollider2D>();
+  auto stranger = engine.CreateObject("rock");
+  stranger->SetPosition({0, 0.1f, 0});
+  stranger->AddComponent<CircleCollider2D>().radius = 0.3f;
+  stranger->AddComponent<Rigidbody2D>().gravityScale = 0;
+  for (int i = 0; i < 5; ++i) engine.RunFrame();
+  EXPECT_EQ(grid.Busy(), nullptr) << "only bubbles are taken";
+  engine.Destroy(stranger);
+  auto shot = engine.CreateObject("ball12");
+  shot->SetPosition({0, 0.1f, 0});
+  shot->AddComponent<CircleCollider2D>().radius = 0.3f;
+  shot->AddComponent<Rigidbody2D>().gravityScale = 0;
+  for (int i = 0; i < 5; ++i) engine.RunFrame();
+  EXPECT_EQ(grid.Busy(), shot.get());
+}
+
+TEST(Grid, WaitingBubblesTakeBoardColoursOnlyWhilePlaying) {
+  auto game = testing::StartFixture(1);
+  ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::PreTutorial; }, 5));
+  // Pretend yellow is on the board: out of play the level's palette decides instead.
+  mainscript::colorsDict = {{0, BallColor::yellow}};
+  for (int i = 0; i < 30; ++i) {
+    GameObject* b = creatorBall::Instance->createBall({0, -5, 0}, BallColor::random, true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->tag(), "yellow");
+    EXPECT_EQ(b->layer(), 17);
+    game->engine().Destroy(b);
+  }
 }
 
 TEST(Grid, SwapFlagHoldsTheCatapult) {

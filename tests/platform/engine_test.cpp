@@ -244,6 +244,42 @@ TEST(Engine, SceneLoadOrder) {
   EXPECT_EQ(engine.Find("o"), nullptr);
 }
 
+TEST(Engine, OnDestroyCannotLeaveRoutinesOrDelayedCallsBehind) {
+  Engine engine;
+  int fired = 0;
+  struct Lingerer : Component {
+    int* fired = nullptr;
+    void OnDestroy() override {
+      Invoke("late", 0.01f, [f = fired] { ++*f; });
+      StartRoutine([](int* f) -> Routine {
+        co_await NextFrame{};
+        ++*f;
+      }(fired));
+    }
+  };
+  auto obj = engine.CreateObject("x");
+  obj->AddComponent<Lingerer>().fired = &fired;
+  engine.Destroy(obj);
+  for (int i = 0; i < 5; ++i) engine.RunFrame();  // ASan catches a call into the freed component
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(engine.scheduler().RoutineCount(), 0u);
+}
+
+TEST(Engine, ActivatingDuringABuildWakesWithTheBuildersValues) {
+  Journal j;
+  Engine engine;
+  engine.BeginBuild();
+  auto hidden = engine.CreateObject("hidden");
+  hidden->SetActive(false);
+  engine.EndBuild();
+  engine.BeginBuild();
+  hidden->AddComponent<Recorder>(j, "h");
+  hidden->SetActive(true);
+  EXPECT_TRUE(j.lines.empty()) << "nothing wakes before the build ends";
+  engine.EndBuild();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"h.Awake", "h.OnEnable"}));
+}
+
 TEST(Engine, AFailingHookIsLoggedAndTheFrameGoesOn) {
   EngineOptions options;
   options.captureLog = true;

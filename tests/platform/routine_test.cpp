@@ -198,5 +198,18 @@ TEST(Tweens, MoveReachesItsTargetAndCallsCompletionOnce) {
   EXPECT_EQ(done, 1) << "a move ends with its object";
 }
 
+TEST(Tweens, AFailingCompletionIsLoggedAndOtherMovesGoOn) {
+  EngineOptions o;
+  o.captureLog = true;
+  Engine engine(std::move(o));
+  auto a = engine.CreateObject("a");
+  auto b = engine.CreateObject("b");
+  engine.tweens().MoveTo(a, {1, 0, 0}, 0.1f, Ease::kLinear, [] { throw std::runtime_error("bad completion"); });
+  engine.tweens().MoveTo(b, {2, 0, 0}, 0.2f, Ease::kLinear);
+  for (int i = 0; i < 20; ++i) engine.RunFrame();
+  EXPECT_TRUE(engine.log().Contains("bad completion"));
+  EXPECT_FLOAT_EQ(b->position().x, 2);
+}
+
 }  // namespace
 }  // namespace hp

@@ -3,6 +3,8 @@
 
 #include "game_fixture.h"
 #include "level/grid.h"
+#include "play/ball.h"
+#include "progress/init_script.h"
 #include "level/level_data.h"
 #include "level/level_keys.h"
 #include "play/game_play.h"
@@ -112,10 +114,24 @@ TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
   auto game = StartFixture(1);
   ASSERT_TRUE(game->CloseGoalPanel());
   Log& log = game->engine().log();
+  InitScript::Lifes = 3;
+  LevelData::SetLimitAmount(3);
   GamePlay::SetGameStatus(GameState::Win);
   GamePlay::SetGameStatus(GameState::Playing);
   GamePlay::SetGameStatus(GameState::Win);  // a second Win: no second sequence
-  ASSERT_TRUE(game->RunUntil([&] { return Shown(*game, "Canvas/MenuComplete"); }, 30));
+  // Every move left goes up as a bonus shot: launched bubbles tagged "Ball".
+  std::vector<Ref<GameObject>> bonus;
+  ASSERT_TRUE(game->RunUntil([&] {
+    for (GameObject* g : game->engine().FindAllWithTag("Ball"))
+      if (ball* b = g->GetComponent<ball>(); b && b->setTarget) {
+        bool known = false;
+        for (const auto& r : bonus) known |= r == g;
+        if (!known) bonus.push_back(g->self());
+      }
+    return Shown(*game, "Canvas/MenuComplete");
+  }, 30));
+  EXPECT_EQ(bonus.size(), 3u);
+  EXPECT_EQ(InitScript::Lifes, 4) << "a won level gives a life";
   auto& audio = static_cast<NullAudio&>(game->engine().audio());
   EXPECT_EQ(audio.CountOf("winSound"), 1);
   EXPECT_EQ(audio.CountOf("aplauds"), 1);
@@ -145,6 +161,14 @@ TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
     game->RunFrames(1);
     game->input().ReleaseKey("l");
     EXPECT_EQ(GamePlay::GameStatus(), dev ? GameState::GameOver : GameState::Playing);
+    game->input().HoldKey("d");
+    game->RunFrames(1);
+    game->input().ReleaseKey("d");
+    EXPECT_EQ(game->engine().Find("-Ball")->childCount() == 0, dev) << "D clears the board";
+    game->input().HoldKey("w");
+    game->RunFrames(1);
+    game->input().ReleaseKey("w");
+    EXPECT_EQ(GamePlay::GameStatus() == GameState::Win, dev);
   }
 }
 
