@@ -6,21 +6,27 @@
 #include <string>
 
 #include "headless_game.h"
-#include "level/grid.h"
 
 namespace hp::testing {
 
-inline std::unique_ptr<HeadlessGame> StartFixture(int level, std::uint64_t seed = 1) {
-  Grid::waitForAnim = false;
+inline HeadlessOptions FixtureOptions(int level, std::uint64_t seed = 1) {
   HeadlessOptions o;
   o.level = level;
   o.seed = seed;
   o.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
   o.captureLog = true;
+  return o;
+}
+
+inline std::unique_ptr<HeadlessGame> StartGame(HeadlessOptions options) {
   std::string error;
-  auto game = HeadlessGame::Start(std::move(o), &error);
+  auto game = HeadlessGame::Start(std::move(options), &error);
   EXPECT_TRUE(game) << error;
   return game;
+}
+
+inline std::unique_ptr<HeadlessGame> StartFixture(int level, std::uint64_t seed = 1) {
+  return StartGame(FixtureOptions(level, seed));
 }
 
 }  // namespace hp::testing

@@ -5,6 +5,7 @@
 
 #include "game_fixture.h"
 #include "level/creator_ball.h"
+#include "level/grid.h"
 #include "level/level_data.h"
 #include "play/ball.h"
 #include "play/game_play.h"
@@ -185,17 +186,11 @@ TEST(Board, ShippedLevelsAllLoad) {
 }
 
 TEST(Board, BrokenLevelIsRefusedWithItsLine) {
-  HeadlessOptions o;
-  o.level = 6;
-  o.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
   std::string error;
-  EXPECT_FALSE(HeadlessGame::Start(std::move(o), &error));
+  EXPECT_FALSE(HeadlessGame::Start(testing::FixtureOptions(6), &error));
   EXPECT_NE(error.find("level 6"), std::string::npos) << error;
   EXPECT_NE(error.find("line 4"), std::string::npos) << error;
-  HeadlessOptions missing;
-  missing.level = 99;
-  missing.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
-  EXPECT_FALSE(HeadlessGame::Start(std::move(missing), &error));
+  EXPECT_FALSE(HeadlessGame::Start(testing::FixtureOptions(99), &error));
   EXPECT_NE(error.find("level 99"), std::string::npos) << error;
 }
 

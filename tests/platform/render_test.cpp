@@ -15,13 +15,8 @@
 namespace hp {
 namespace {
 
-EngineOptions ScreenOf(Vec2 size) {
-  EngineOptions o;
-  o.screenSize = size;
-  return o;
-}
-
 using testing::Near;
+using testing::ScreenOf;
 using testing::Picture;
 using testing::TempAssets;
 

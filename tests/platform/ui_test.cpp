@@ -7,15 +7,12 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/sdl_video.h"
+#include "platform/video_fixture.h"
 
 namespace hp {
 namespace {
 
-EngineOptions ScreenOf(Vec2 size) {
-  EngineOptions o;
-  o.screenSize = size;
-  return o;
-}
+using testing::ScreenOf;
 
 void ExpectRect(const UiRect::Rect& r, float x, float y, float w, float h) {
   EXPECT_FLOAT_EQ(r.x, x);
@@ -49,7 +46,7 @@ TEST(UiLayout, AnchorsInTheParentScaledToTheScreen) {
     r.anchor = c.anchor;
     r.position = c.position;
     r.size = c.size;
-    SCOPED_TRACE(testing::Message() << "screen " << c.screen.x << "x" << c.screen.y << " anchor " << c.anchor.x
+    SCOPED_TRACE(::testing::Message() << "screen " << c.screen.x << "x" << c.screen.y << " anchor " << c.anchor.x
                                     << "," << c.anchor.y);
     ExpectRect(r.ScreenRect(), c.x, c.y, c.w, c.h);
   }

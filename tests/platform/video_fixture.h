@@ -19,6 +19,12 @@
 
 namespace hp::testing {
 
+inline EngineOptions ScreenOf(Vec2 size) {
+  EngineOptions o;
+  o.screenSize = size;
+  return o;
+}
+
 inline void UseDummyDrivers() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -143,15 +143,10 @@ TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
 
 TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
   for (bool dev : {false, true}) {
-    Grid::waitForAnim = false;
-    HeadlessOptions o;
-    o.level = 1;
-    o.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
-    o.captureLog = true;
+    HeadlessOptions o = testing::FixtureOptions(1);
     o.dev = dev;
-    std::string error;
-    auto game = HeadlessGame::Start(std::move(o), &error);
-    ASSERT_TRUE(game) << error;
+    auto game = testing::StartGame(std::move(o));
+    ASSERT_TRUE(game);
     ASSERT_TRUE(game->CloseGoalPanel());
     game->input().HoldKey("m");
     game->RunFrames(1);

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "headless_game.h"
+#include "game_fixture.h"
 #include "platform/settings_store.h"
 #include "ui/sound_base.h"
 
@@ -18,15 +18,9 @@ std::unique_ptr<HeadlessGame> StartWithSettings(const std::filesystem::path& dir
     store->SetInt("Music", music);
     store->Save();
   }
-  HeadlessOptions o;
-  o.level = 1;
-  o.levels = std::string(HEXPOP_TEST_FIXTURES) + "/levels";
+  HeadlessOptions o = testing::FixtureOptions(1);
   o.dataDir = dir;
-  o.captureLog = true;
-  std::string error;
-  auto game = HeadlessGame::Start(std::move(o), &error);
-  EXPECT_TRUE(game) << error;
-  return game;
+  return testing::StartGame(std::move(o));
 }
 
 TEST(SoundHolder, EffectsFollowTheSoundSettingAndOverlap) {
