@@ -10,6 +10,10 @@ namespace hp {
 namespace {
 
 int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// The mixer adds channels without limiting: effects that land together (two bugs at once)
+// over the music would clip at full gain. Music also sits under the effects.
+constexpr float kEffectsHeadroom = 0.6f;
+constexpr float kMusicHeadroom = 0.45f;
 
 }  // namespace
 
@@ -74,7 +78,7 @@ void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
   if (channel < 0) channel = Mix_GroupOldest(-1);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
-  Mix_Volume(channel, MixVolume(volume));
+  Mix_Volume(channel, MixVolume(volume * kEffectsHeadroom));
   Mix_PlayChannel(channel, it->second.get(), 0);
 }
 
@@ -90,11 +94,12 @@ void SdlAudio::PlayMusic(const AudioClip& clip, float volume) {
     it = music_.emplace(clip, m).first;
   }
   if (!it->second) return;
-  Mix_VolumeMusic(MixVolume(volume));
-  Mix_PlayMusic(it->second.get(), -1);
+  Mix_VolumeMusic(MixVolume(volume * kMusicHeadroom));
+  // A short fade-in: the loop does not start from silence, and would click otherwise.
+  Mix_FadeInMusic(it->second.get(), -1, 250);
 }
 
-void SdlAudio::SetMusicVolume(float volume) { Mix_VolumeMusic(MixVolume(volume)); }
+void SdlAudio::SetMusicVolume(float volume) { Mix_VolumeMusic(MixVolume(volume * kMusicHeadroom)); }
 
 void SdlAudio::StopMusic() { Mix_HaltMusic(); }
 
