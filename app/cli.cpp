@@ -43,10 +43,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     line.mode = CommandLine::Mode::kScreenshot;
     ++i;
   }
-  auto value = [&](const std::string& option, std::string& out) -> bool {
+  auto value = [&](std::string& out) -> bool {
     if (i + 1 >= args.size()) return false;
     out = args[++i];
-    (void)option;
     return true;
   };
   for (; i < args.size(); ++i) {
@@ -67,7 +66,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed";
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
-    if (!value(a, v)) return {std::nullopt, "option " + a + " needs a value"};
+    if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
     if (a == "--level") {
       if (!ParseNumber(v, n) || n < 1 || n > 100000) return {std::nullopt, "--level needs a level number, not '" + v + "'"};

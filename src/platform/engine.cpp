@@ -64,7 +64,6 @@ Engine::~Engine() {
   // Components see OnDisable/OnDestroy as on any unload; the kept scene goes too.
   for (auto& o : objects_) o->persistent_ = false;
   UnloadScene();
-  scheduler_.Resume(Scheduler::Phase::kFrame);  // lets killed routines be swept
 }
 
 // ---------------------------------------------------------------- objects
@@ -314,13 +313,7 @@ Ref<GameObject> Engine::Build(const Template& make, const Vec3* position, const 
   if (!make) return {};
   BeginBuild();
   Ref<GameObject> root;
-  try {
-    root = make(*this);
-  } catch (const std::exception& e) {
-    log_.Warning(std::string("template failed: ") + e.what());
-  } catch (...) {
-    log_.Warning("template failed");
-  }
+  log_.Guard([] { return "template"; }, [&] { root = make(*this); });
   if (GameObject* g = root.get()) {
     if (position) g->SetPosition(*position);
     if (rotation) g->SetRotation(*rotation);
@@ -389,13 +382,7 @@ void Engine::UnloadScene() {
 void Engine::BuildScene(const std::string& name) {
   activeScene_ = name;
   BeginBuild();
-  try {
-    scenes_[name](*this);
-  } catch (const std::exception& e) {
-    log_.Warning("scene '" + name + "' failed to build: " + e.what());
-  } catch (...) {
-    log_.Warning("scene '" + name + "' failed to build");
-  }
+  log_.Guard([&] { return "building scene '" + name + "'"; }, [&] { scenes_[name](*this); });
   EndBuild();
 }
 

@@ -251,13 +251,7 @@ void Engine::ForEachComponent(GameObject& object, F&& f) {
 template <class F>
 void Engine::Call(Component& c, const char* hook, F&& f) {
   // A failing hook is logged and the rest of the game runs on.
-  try {
-    f();
-  } catch (const std::exception& e) {
-    log_.Warning(std::string(hook) + " of " + c.gameObject().name() + " failed: " + e.what());
-  } catch (...) {
-    log_.Warning(std::string(hook) + " of " + c.gameObject().name() + " failed");
-  }
+  log_.Guard([&] { return std::string(hook) + " of " + c.gameObject().name(); }, f);
 }
 
 }  // namespace hp

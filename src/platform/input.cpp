@@ -13,7 +13,6 @@ void ScriptedInput::Back() { queue_.push_back({Event::kBack, {}}); }
 InputState ScriptedInput::Poll(const InputState& previous) {
   InputState s;
   s.pointerHeld = previous.pointerHeld && !previous.pointerUp;
-  if (!s.pointerHeld && previous.pointerUp) s.pointerHeld = false;
   s.pointerScreen = previous.pointerScreen;
   s.keysHeld = keys_;
   // One event a frame, so a press and its release land in different frames.

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ class Log {
   void Info(std::string_view text);
   void Warning(std::string_view text);
 
+  // Runs f; anything it throws becomes the warning "<label()> failed: <reason>" and goes
+  // no further. The label is only built on failure. True when f returned normally.
+  template <class Label, class F>
+  bool Guard(Label&& label, F&& f);
+
   // While capturing, lines are kept instead of printed.
   void SetCapture(bool capture) { capture_ = capture; }
   void SetQuiet(bool quiet) { quiet_ = quiet; }
@@ -31,5 +37,18 @@ class Log {
   bool quiet_ = false;
   std::vector<Line> lines_;
 };
+
+template <class Label, class F>
+bool Log::Guard(Label&& label, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    Warning(std::string(label()) + " failed: " + e.what());
+  } catch (...) {
+    Warning(std::string(label()) + " failed");
+  }
+  return false;
+}
 
 }  // namespace hp

@@ -155,13 +155,7 @@ void Scheduler::Resume(Phase phase) {
       if (delayed_[i].frame < clock_.frame && clock_.now + 1e-9 >= delayed_[i].at) {
         delayed_[i].cancelled = true;
         auto call = std::move(delayed_[i].call);
-        try {
-          call();
-        } catch (const std::exception& e) {
-          log_.Warning(std::string("delayed call failed: ") + e.what());
-        } catch (...) {
-          log_.Warning("delayed call failed");
-        }
+        log_.Guard([] { return "delayed call"; }, call);
       }
     }
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),

@@ -100,13 +100,7 @@ void Tweens::Advance(double now) {
       if (m.onComplete) {
         auto done = std::move(m.onComplete);
         // A failing completion is logged; the other moves go on.
-        try {
-          done();
-        } catch (const std::exception& e) {
-          log_.Warning(std::string("tween completion failed: ") + e.what());
-        } catch (...) {
-          log_.Warning("tween completion failed");
-        }
+        log_.Guard([] { return "tween completion"; }, done);
       }
     }
   }

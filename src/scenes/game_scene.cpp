@@ -74,8 +74,7 @@ void BuildCanvas(Engine& e) {
     GamePlay::SetGameStatus(GameState::Playing);
   });
 
-  Ref<GameObject> out = MakePanel(e, canvas, "OutOfMoves", "Out of moves!", {420, 160});
-  (void)out;
+  MakePanel(e, canvas, "OutOfMoves", "Out of moves!", {420, 160});
   Ref<GameObject> cont = MakePanel(e, canvas, "MenuPreGameOver", "No more moves");
   AddLabel(e, cont, "Text", "Continue?", {0.5f, 0.5f}, {0, 0}, 32, Color::Rgb(0x5a3a1a));
   MakePanel(e, canvas, "LevelCleared", "Level cleared!", {420, 160});
