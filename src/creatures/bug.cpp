@@ -1,5 +1,6 @@
 #include "creatures/bug.h"
 
+#include "platform/engine.h"
 #include "ui/sound_base.h"
 
 namespace hp {

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/component.h"
-#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/template.h"
 #include "platform/ref.h"
 
 namespace hp {

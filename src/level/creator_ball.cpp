@@ -1,9 +1,11 @@
 #include "level/creator_ball.h"
 
+#include "platform/engine.h"
 #include <algorithm>
 
 #include "creatures/bug.h"
 #include "level/grid.h"
+#include "level/layers.h"
 #include "level/level_keys.h"
 #include "play/ball.h"
 #include "play/color_ball_script.h"
@@ -156,7 +158,7 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
   b->SetName(b->name() + std::to_string(e.ObjectCount()));
   class ball* behaviour = b->GetComponent<class ball>();
   if (newball) {
-    b->SetLayer(17);
+    b->SetLayer(layer::kNewBall);
     if (Camera* cam = e.mainCamera()) b->SetParent(cam->gameObject().self(), true);
     Rigidbody2D* body = b->GetComponent<Rigidbody2D>();
     if (!body) body = &b->AddComponent<Rigidbody2D>();
@@ -207,7 +209,7 @@ void creatorBall::ShowBugs() {
 
 Routine creatorBall::getBallsForMesh() {
   Engine& e = engine();
-  const std::uint32_t ballLayer = 1u << 9;
+  const std::uint32_t ballLayer = layer::Bit(layer::kBall);
   for (GameObject* cell : e.FindAllWithTag("Mesh")) {
     Grid* grid = cell->GetComponent<Grid>();
     if (!grid) continue;

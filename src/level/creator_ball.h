@@ -5,7 +5,8 @@
 #include "level/level_data.h"
 #include "level/level_types.h"
 #include "platform/component.h"
-#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/template.h"
 #include "platform/ref.h"
 
 namespace hp {

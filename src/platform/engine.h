@@ -19,6 +19,7 @@
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/settings_store.h"
+#include "platform/template.h"
 #include "platform/tween.h"
 
 namespace hp {
@@ -26,8 +27,6 @@ namespace hp {
 class PhysicsWorld;
 class Camera;
 
-// Builds an object tree and returns its root; used for templates and scenes alike.
-using Template = std::function<Ref<GameObject>(Engine&)>;
 using SceneBuilder = std::function<void(Engine&)>;
 
 // Where frame time comes from: a fixed step in headless runs, the wall clock in a window.

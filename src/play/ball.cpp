@@ -1,6 +1,7 @@
 #include "play/ball.h"
 
 #include "level/grid.h"
+#include "level/layers.h"
 #include "level/level_data.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -8,7 +9,7 @@
 namespace hp {
 
 void ball::connectNearBalls() {
-  const std::uint32_t mask = 1u << 9;
+  const std::uint32_t mask = layer::Bit(layer::kBall);
   const auto hits = engine().physics().OverlapCircleAll(gameObject().position().xy(), 0.5f, mask);
   nearBalls.clear();
   for (Collider2D* c : hits) {
@@ -30,7 +31,7 @@ void ball::StartFall() {
   }
   setTarget = false;
   self.SetParent({});
-  self.SetLayer(13);
+  self.SetLayer(layer::kFalling);
   self.SetTag("Ball");
   Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
   if (!body) body = &self.AddComponent<Rigidbody2D>();

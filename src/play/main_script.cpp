@@ -1,5 +1,6 @@
 #include "play/main_script.h"
 
+#include "platform/engine.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "level/level_data.h"

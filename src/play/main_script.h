@@ -4,7 +4,7 @@
 
 #include "level/level_types.h"
 #include "platform/component.h"
-#include "platform/engine.h"
+#include "platform/template.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
