@@ -129,6 +129,12 @@ class Engine {
   double time() const { return time_; }
   float deltaTime() const { return float(deltaTime_); }
   std::uint64_t frameCount() const { return frame_; }
+  // How far the frame's time has run past the last physics step, in steps (0 to 1): drawing
+  // places moving bodies that far between their last two physics poses.
+  double physicsAlpha() const {
+    const double a = (time_ - fixedTime_) / kFixedStep;
+    return a < 0 ? 0 : a > 1 ? 1 : a;
+  }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   int targetFrameRate() const { return targetFrameRate_; }
   void SendApplicationPause(bool paused);
