@@ -104,9 +104,18 @@ Vec3 GameObject::lossyScale() const {
   return s;
 }
 
-void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays) {
+bool GameObject::kept() const {
+  const GameObject* root = this;
+  while (root->parentPtr()) root = root->parentPtr();
+  return root->persistent_;
+}
+
+void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays, CallSite site) {
   GameObject* np = newParent.get();
   if (np == parentPtr()) return;
+  HP_REQUIRE(engine_->log(), !removing_ && !(np && np->removing_),
+             "SetParent of '" + name_ + "' " + (removing_ ? "while it is being removed" : "onto an object being removed"),
+             site);
   for (const GameObject* g = np; g; g = g->parentPtr())
     if (g == this) return;  // would make a cycle
   const Vec3 worldPos = position();
@@ -163,6 +172,12 @@ bool GameObject::IsChildOf(const GameObject& ancestor) const {
 
 Component& GameObject::Attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
+  if (removing_) {
+    LogMisuse(engine_->log(), "AddComponent on '" + name_ + "' while it is being removed");
+    c->removed_ = true;
+    engine_->refused_.push_back(c);
+    return *c;
+  }
   components_.push_back(c);
   engine_->Register(*c);
   return *c;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/check.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -36,6 +37,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy() const;
   void SetActive(bool active);
   bool removing() const { return removing_; }
+  // Survives scene loads: its root was kept with Engine::DontDestroyOnLoad.
+  bool kept() const;
 
   // Transform. Rotation is kept as a quaternion; the game only turns about z.
   Vec3 localPosition() const { return localPosition_; }
@@ -61,7 +64,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Ref<GameObject> parent() const { return parent_; }
   GameObject* parentPtr() const { return parent_.get(); }
   // worldPositionStays keeps where the object is in the world.
-  void SetParent(Ref<GameObject> parent, bool worldPositionStays = true);
+  // Refused for an object being removed, or onto one.
+  void SetParent(Ref<GameObject> parent, bool worldPositionStays = true, CallSite site = CallSite::Here());
   const std::vector<Ref<GameObject>>& children() const { return children_; }
   int childCount() const { return int(children_.size()); }
   GameObject* GetChild(int index) const;
@@ -69,7 +73,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* Find(std::string_view path) const;
   bool IsChildOf(const GameObject& ancestor) const;
 
-  // Components.
+  // Components. On an object being removed the component is refused: it is logged, gets no
+  // hooks, and the reference stays valid only until the frame's removals are done.
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
   template <class T>

@@ -176,9 +176,11 @@ TEST(GameState, TallScreensGetAWiderView) {
     engine.SetScreenSize({c.w, c.h});
     auto cam = engine.CreateObject("cam");
     cam->AddComponent<Camera>().orthographicSize = 7.1f;
-    engine.BeginBuild();
-    engine.CreateObject("state")->AddComponent<GamePlay>()._cam = cam;
-    engine.EndBuild();
+    engine.Instantiate([&](Engine& e) {
+      auto state = e.CreateObject("state");
+      state->AddComponent<GamePlay>()._cam = cam;
+      return state;
+    });
     EXPECT_FLOAT_EQ(cam->GetComponent<Camera>()->orthographicSize, c.size) << c.w << "x" << c.h;
   }
 }
