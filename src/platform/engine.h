@@ -231,6 +231,7 @@ class Engine {
   int targetFrameRate_ = 60;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  bool listsHoldDead_ = false;  // something was retired since the lists were last swept
 };
 
 template <class T>
