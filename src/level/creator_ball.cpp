@@ -10,6 +10,7 @@
 #include "play/ball.h"
 #include "play/color_ball_script.h"
 #include "play/game_play.h"
+#include "play/lock_level_rounded.h"
 #include "play/main_script.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
@@ -38,7 +39,11 @@ void creatorBall::Start() {
       top->SetParent({}, true);
       if (SpriteRenderer* r = top->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
     }
-    if (GameObject* meshes = MeshesRoot()) meshes->Translate({0, 3, 0});
+    if (GameObject* meshes = MeshesRoot()) {
+      meshes->Translate({0, 3, 0});
+      meshes->AddComponent<LockLevelRounded>();
+    }
+    CentreGridOnHub();
     GamePlay::SetGameStatus(GameState::PreTutorial);
   } else {
     StartRoutine(MoveUpDownCor(false));
@@ -115,14 +120,42 @@ void creatorBall::AddMesh() {
   lastRow = j;
 }
 
+void creatorBall::CentreGridOnHub() {
+  GameObject* meshes = MeshesRoot();
+  if (!meshes) return;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      if (LevelData::map[std::size_t(r * columns + c)] != int(BallColor::centerball)) continue;
+      // The wheel turns about "-Meshes": the grid is laid so that the hub's cell is there,
+      // and the hub stays put while the wheel turns round it.
+      const Vec3 hubCell = CellPosition({}, {kCellWidth, kCellHeight, 1}, r + 6, c);
+      gameObject().SetPosition(meshes->position() - Vec3{hubCell.x, hubCell.y, 0});
+      return;
+    }
+  }
+}
+
+GameObject* creatorBall::createAnimal(Vec3 position, int row) {
+  GameObject* b = createBall(position, BallColor::blue, false, row);
+  if (!b) return nullptr;
+  b->SetTag(kAnimalTag);
+  if (SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>()) sprite->sprite = "bubble_animal";
+  if (class ball* behaviour = b->GetComponent<class ball>())
+    behaviour->isTarget = LevelData::mode == ModeGame::Animals;
+  return b;
+}
+
 void creatorBall::LoadMap(const std::array<int, 770>& levelMap) {
   map = &levelMap;
   const bool rounded = LevelData::mode == ModeGame::Rounded;
   const bool vertical = LevelData::mode == ModeGame::Vertical;
+  int animals = 0;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const int v = levelMap[std::size_t(r * columns + c)];
-      if (v >= 1) {
+      if (v == kMapAnimal) {
+        if (GameObject* cell = GetSquare(rounded ? r + 6 : r, c); cell && createAnimal(cell->position(), r)) ++animals;
+      } else if (v >= 1) {
         const int cellRow = rounded ? r + 6 : r;
         if (GameObject* cell = GetSquare(cellRow, c)) createBall(cell->position(), BallColor(v), false, r);
       } else if (v == 0 && vertical && r == 0) {
@@ -131,6 +164,9 @@ void creatorBall::LoadMap(const std::array<int, 770>& levelMap) {
       }
     }
   }
+  // The goal of a rescue level is every animal the map placed.
+  if (LevelData::mode == ModeGame::Animals)
+    if (mainscript* m = mainscript::Instance.get()) m->TotalTargets = animals;
 }
 
 GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball, int row) {

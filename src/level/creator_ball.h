@@ -41,6 +41,8 @@ class creatorBall : public Component {
   void AddMesh();
   void LoadMap(const std::array<int, 770>& levelMap);
   GameObject* createBall(Vec3 position, BallColor color = BallColor::random, bool newball = false, int row = 1);
+  // A bubble of no colour, tagged "animal": a target to rescue in Animals levels.
+  GameObject* createAnimal(Vec3 position, int row);
   void createRow(int j);
   GameObject* GetSquare(int row, int col) const;
   void EnableGridColliders();
@@ -54,6 +56,8 @@ class creatorBall : public Component {
 
  private:
   GameObject* MeshesRoot() const;  // "-Meshes"
+  // Rounded levels: moves the builder so that the hub's cell lies on the wheel's pivot.
+  void CentreGridOnHub();
   // Cell (row j, column i) of a grid whose cell (0, 0) is at origin.
   Vec3 CellPosition(Vec3 origin, Vec3 spacing, int j, int i) const;
   Ref<GameObject> NewCell(int j, int i, bool worldPosition);

@@ -249,9 +249,13 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
       start = end + 1;
       // Runs of spaces give no cell; nor does a stray CR or tab standing alone.
       if (token.empty() || IsBlank(token)) continue;
-      if (token[0] < '0' || token[0] > '9') return fail("map token '" + std::string(token) + "' is not a digit");
-      const int value = token[0] - '0';
-      if (value > 7) return fail("cell value " + std::to_string(value) + " names no bubble (0 to 7)");
+      int value = kMapAnimal;
+      if (token[0] != 'A') {
+        if (token[0] < '0' || token[0] > '9')
+          return fail("map token '" + std::string(token) + "' is not a digit");
+        value = token[0] - '0';
+        if (value > 7) return fail("cell value " + std::to_string(value) + " names no bubble (0 to 7)");
+      }
       const std::int64_t index = std::int64_t(row) * read.fields.maxCols + column;
       if (index < 0 || index >= kMapCells) {
         return fail("map index " + std::to_string(index) + " (row " + std::to_string(row) + ", column " +

@@ -19,6 +19,12 @@ inline const char* BallColorName(BallColor color) {
   return "";
 }
 
+// The map value of the token "A", an animal bubble to rescue. Letter tokens keep their
+// character code, clear of the digits, so no colour number ever reads as one.
+constexpr int kMapAnimal = 'A';
+// The tag of an animal bubble; no shot's colour matches it.
+constexpr const char* kAnimalTag = "animal";
+
 enum class ModeGame { Vertical = 0, Rounded = 1, Animals = 2 };
 
 // The level map stores a level's mode number read as one of these.

@@ -65,10 +65,7 @@ void mainscript::Update() {
   }
 
   // Outcome: the goal first, then running out of moves.
-  const bool vertical = LevelData::mode == ModeGame::Vertical;
-  const bool rounded = LevelData::mode == ModeGame::Rounded;
-  if ((vertical && TargetCounter >= 6 && state == GameState::Playing) ||
-      (rounded && TargetCounter >= 1 && state == GameState::WaitForTarget2)) {
+  if (TargetsReached(state)) {
     if (GameObject* settings = e.Find("Settings")) settings->SetActive(false);
     GamePlay::SetGameStatus(GameState::Win);
   } else if (LevelData::LimitAmount() <= 0 && state == GameState::Playing && !newBall) {

@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "play/ball_list.h"
+#include "play/game_state.h"
 
 namespace hp {
 
@@ -92,11 +93,24 @@ class mainscript : public Component {
   // Links cells and the bubbles sitting on them again.
   Routine getBallsForMesh();
   void CheckBallsBorderCross();
-  void CheckFreeChicken();
   void DestroyBugs();
+
+  // Level modes (main_script_modes.cpp).
+  // Rounded levels: after a burst, holds play 3 s and frees the hub once no coloured
+  // bubble is left.
+  void CheckFreeChicken();
+  // The whole field one row down under a new top row of random bubbles.
+  void dropDown();
+  // One row of cells more, and the field slides up half a unit; ignored while moving.
+  void dropUp();
+  void OnMoveFinished() { dropingDown = false; }
+  // The goal of the level's mode is met in this state.
+  bool TargetsReached(GameState state) const;
 
  private:
   Routine CheckColors();
+  Routine CheckFreeChickenCor();
+  bool CentreIsFree() const;
   int _ComboCount = 0;
 };
 

@@ -126,7 +126,6 @@ Routine mainscript::getBallsForMesh() {
 }
 
 void mainscript::CheckBallsBorderCross() {}
-void mainscript::CheckFreeChicken() {}
 void mainscript::DestroyBugs() {}
 
 }  // namespace hp

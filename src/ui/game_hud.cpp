@@ -14,8 +14,12 @@ void GameHud::Update() {
   if (UiLabel* s = score.get()) s->text = std::to_string(mainscript::score);
   if (UiLabel* t = targets.get()) {
     const mainscript* c = mainscript::Instance.get();
-    const int n = c ? std::clamp(c->TargetCounter, 0, 6) : 0;
-    t->text = std::to_string(n) + "/6";
+    const int got = c ? c->TargetCounter1() : 0;
+    switch (LevelData::mode) {
+      case ModeGame::Vertical: t->text = std::to_string(std::clamp(got, 0, 6)) + "/6"; break;
+      case ModeGame::Rounded: t->text = std::to_string(std::clamp(got, 0, 1)) + "/1"; break;
+      case ModeGame::Animals: t->text = std::to_string(got) + "/" + std::to_string(c ? c->TotalTargets : 0); break;
+    }
   }
 }
 

@@ -1,0 +1,112 @@
+// The controller's side of the level modes: the release of the wheel's hub, the goal of
+// each mode, and the whole-field drop and lift.
+#include "level/creator_ball.h"
+#include "level/layers.h"
+#include "level/level_data.h"
+#include "play/ball.h"
+#include "play/bouncer.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/engine.h"
+#include "platform/render.h"
+#include "platform/value_curve.h"
+
+namespace hp {
+
+bool mainscript::TargetsReached(GameState state) const {
+  switch (LevelData::mode) {
+    case ModeGame::Vertical:
+      return TargetCounter >= 6 && state == GameState::Playing;
+    case ModeGame::Rounded:
+      return TargetCounter >= 1 && state == GameState::WaitForTarget2;
+    case ModeGame::Animals:
+      // A level with no animal to rescue has no goal to reach.
+      return TotalTargets > 0 && TargetCounter >= TotalTargets && state == GameState::Playing;
+  }
+  return false;
+}
+
+void mainscript::CheckFreeChicken() {
+  if (LevelData::mode == ModeGame::Rounded && GamePlay::GameStatus() == GameState::Playing)
+    StartRoutine(CheckFreeChickenCor());
+}
+
+bool mainscript::CentreIsFree() const {
+  const GameObject* container = Balls.get();
+  if (!container) return false;
+  for (const Ref<GameObject>& child : container->children()) {
+    const GameObject* b = child.get();
+    if (!b || b->CompareTag("Ball") || b->CompareTag("centerball")) continue;
+    const ball* bb = b->GetComponent<ball>();
+    if (!bb || !bb->Destroyed()) return false;
+  }
+  return true;
+}
+
+Routine mainscript::CheckFreeChickenCor() {
+  Engine& e = engine();
+  co_await EndOfFrame{};
+  GamePlay::SetGameStatus(GameState::WaitForTarget2);
+  // Long enough for the burst and whatever it loosened to be seen going.
+  co_await WaitForSeconds{3};
+  if (!CentreIsFree()) {
+    GetColorsInGame();
+    // A menu opened meanwhile keeps its own state.
+    if (GamePlay::GameStatus() == GameState::WaitForTarget2) GamePlay::SetGameStatus(GameState::Playing);
+    co_return;
+  }
+
+  GamePlay::SetGameStatus(GameState::WaitForTarget2);
+  TargetCounter += 1;
+  GameObject* centre = e.FindWithTag("centerball");
+  if (!centre) co_return;
+  Ref<GameObject> hub = centre->self();
+  if (SpriteRenderer* sprite = centre->GetComponent<SpriteRenderer>()) sprite->sortingLayer = "UI layer";
+  // A dip, then up and away to the counter, spinning.
+  const Vec3 from = centre->position();
+  ValueCurve x{{0, from.x}, {0.5f, 2.3f}};
+  ValueCurve y{{0, from.y}, {0.5f, 6}};
+  y.AddKey(0.2f, from.y - 1);
+  const double start = e.time();
+  for (;;) {
+    GameObject* c = hub.get();
+    if (!c) co_return;
+    const float t = float(e.time() - start);
+    c->SetPosition({x.Evaluate(t), y.Evaluate(t), 0});
+    c->SetRotation(c->rotation() * Quat::AngleAxis(10, {0, 0, -1}));
+    co_await EndOfFrame{};
+    if (t >= 0.6f) {
+      if (GameObject* done = hub.get()) e.Destroy(done);
+      co_return;
+    }
+  }
+}
+
+void mainscript::dropDown() {
+  Engine& e = engine();
+  dropingDown = true;
+  fixedBalls.clear();
+  for (bouncer* b : e.FindObjectsOfType<bouncer>()) fixedBalls.push_back(b->gameObject().self());
+  // Walk the snapshot: lowering starts tweens, which may not change the list we read.
+  const BallList snapshot = fixedBalls;
+  for (const Ref<GameObject>& r : snapshot)
+    if (GameObject* o = r.get(); o && o->layer() == layer::kBall)
+      if (bouncer* b = o->GetComponent<bouncer>()) b->dropDown();
+  if (GameObject* creator = e.Find("Creator"))
+    if (creatorBall* builder = creator->GetComponent<creatorBall>()) builder->createRow(0);
+}
+
+void mainscript::dropUp() {
+  if (dropingDown) return;
+  Engine& e = engine();
+  if (creatorBall* builder = creatorBall::Instance.get()) builder->AddMesh();
+  dropingDown = true;
+  GameObject* meshes = e.Find("-Meshes");
+  if (!meshes) return;
+  Ref<mainscript> me = SelfRef<mainscript>();
+  e.tweens().MoveBy(meshes->self(), {0, 0.5f, 0}, 0.3f, Ease::kLinear, [me] {
+    if (mainscript* m = me.get()) m->OnMoveFinished();
+  });
+}
+
+}  // namespace hp
