@@ -87,13 +87,20 @@ void mainscript::dropDown() {
   dropingDown = true;
   fixedBalls.clear();
   for (bouncer* b : e.FindObjectsOfType<bouncer>()) fixedBalls.push_back(b->gameObject().self());
+  GameObject* creator = e.Find("Creator");
+  creatorBall* builder = creator ? creator->GetComponent<creatorBall>() : nullptr;
+  // A bubble finds the cell below it by the cells' colliders, which rest switched off
+  // between shots.
+  if (builder) builder->EnableGridColliders();
   // Walk the snapshot: lowering starts tweens, which may not change the list we read.
   const BallList snapshot = fixedBalls;
   for (const Ref<GameObject>& r : snapshot)
     if (GameObject* o = r.get(); o && o->layer() == layer::kBall)
       if (bouncer* b = o->GetComponent<bouncer>()) b->dropDown();
-  if (GameObject* creator = e.Find("Creator"))
-    if (creatorBall* builder = creator->GetComponent<creatorBall>()) builder->createRow(0);
+  if (builder) {
+    builder->OffGridColliders();
+    builder->createRow(0);
+  }
 }
 
 void mainscript::dropUp() {
