@@ -60,7 +60,7 @@ void BuildCanvas(Engine& e) {
   auto& hud = bar->AddComponent<GameHud>();
   AddLabel(e, bar, "MovesCaption", "Moves", {0.13f, 0.5f}, {0, 22}, 22);
   hud.moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
-  AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56});
+  hud.targetIcon = AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56}).SelfRef<UiImage>();
   hud.targets = AddLabel(e, bar, "Targets", "0/6", {0.45f, 0.5f}, {30, 0}, 36).SelfRef<UiLabel>();
   AddLabel(e, bar, "ScoreCaption", "Score", {0.74f, 0.5f}, {0, 22}, 22);
   hud.score = AddLabel(e, bar, "Score", "0", {0.74f, 0.5f}, {0, -12}, 36).SelfRef<UiLabel>();

@@ -21,6 +21,13 @@ void GameHud::Update() {
       case ModeGame::Animals: t->text = std::to_string(got) + "/" + std::to_string(c ? c->TotalTargets : 0); break;
     }
   }
+  if (UiImage* icon = targetIcon.get()) {
+    switch (LevelData::mode) {
+      case ModeGame::Vertical: icon->sprite = "target_star"; break;
+      case ModeGame::Rounded: icon->sprite = "bubble_centerball"; break;
+      case ModeGame::Animals: icon->sprite = "bubble_animal"; break;
+    }
+  }
 }
 
 }  // namespace hp

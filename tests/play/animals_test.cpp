@@ -54,6 +54,7 @@ TEST(Animals, TheBuilderPlacesTargetsOfNoColourAndCountsThem) {
   EXPECT_EQ(creatorBall::Instance->GetSquare(2, 4)->GetComponent<Grid>()->Busy(), animals[0]);
   EXPECT_EQ(mainscript::Instance->TotalTargets, 2);
   EXPECT_EQ(testing::TargetsShown(*game), "0/2");
+  EXPECT_EQ(testing::TargetIconShown(*game), "bubble_animal");
   ASSERT_EQ(mainscript::colorsDict.size(), 1u) << "shots are never drawn as animals";
   EXPECT_EQ(mainscript::colorsDict.at(0), BallColor::red);
 

@@ -16,6 +16,7 @@ TEST(TargetStars, TheSixthStarWinsAsSoonAsItsFlightStarts) {
   mainscript& m = *mainscript::Instance;
   EXPECT_EQ(m.TargetCounter, 5) << "five empty places in row 0 count from the start";
   EXPECT_EQ(testing::TargetsShown(*game), "5/6");
+  EXPECT_EQ(testing::TargetIconShown(*game), "target_star");
   testing::ResolveShot(testing::SettleShot(*game, 1, 5, BallColor::blue));
   ASSERT_TRUE(game->RunUntil([&] { return m.TargetCounter == 6; }, 2));
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);

@@ -47,4 +47,10 @@ inline std::string TargetsShown(HeadlessGame& game) {
   return text ? text->text : "<no counter>";
 }
 
+inline std::string TargetIconShown(HeadlessGame& game) {
+  GameObject* icon = game.engine().FindAny("Canvas/TopBar/TargetIcon");
+  UiImage* image = icon ? icon->GetComponent<UiImage>() : nullptr;
+  return image ? image->sprite : "<no icon>";
+}
+
 }  // namespace hp::testing

@@ -127,6 +127,7 @@ TEST(Wheel, TheLastColouredBurstFreesTheHubThreeSecondsLaterAndWins) {
   EXPECT_EQ(GamePlay::GameStatus(), GameState::WaitForTarget2);
   EXPECT_EQ(m.TargetCounter, 0);
   EXPECT_EQ(testing::TargetsShown(*game), "0/1");
+  EXPECT_EQ(testing::TargetIconShown(*game), "bubble_centerball");
 
   ASSERT_TRUE(game->RunUntil([&] { return m.TargetCounter == 1; }, 0.3));
   const Vec3 start = hubRef->position();
