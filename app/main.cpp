@@ -145,8 +145,15 @@ int RunWindow(const CommandLine& cl) {
   if (cl.level)
     if (auto problem = CheckLevel(engine, *cl.level)) return Fail(*problem);
   PrepareGame(engine, cl.level);
+  const bool openMenu = engine.HasScene("menu") && !cl.level;
+  if (!cl.level && !openMenu) {
+    // The stored level may be gone (an earlier run read its levels from elsewhere).
+    const StoredLevel stored = SettleStoredLevel(engine);
+    if (!stored.level) return Fail(stored.warning);
+    if (!stored.warning.empty()) std::fprintf(stderr, "warning: %s\n", stored.warning.c_str());
+  }
   window->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
-  engine.LoadSceneNow(engine.HasScene("menu") && !cl.level ? "menu" : "game");
+  engine.LoadSceneNow(openMenu ? "menu" : "game");
 
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   while (!engine.quitRequested() && window->PumpEvents(events)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/level_types.h"
+#include "level/text_input.h"
 #include "platform/random.h"
 
 namespace hp {
@@ -56,6 +57,10 @@ struct LevelFileFields {
 struct LevelReadError {
   std::string message;  // e.g. "level 12, line 7: map token 'x' is not a digit"
 };
+
+// The text of level N's file. Refused, with a message naming the level and the file, when
+// the file is missing, not a regular file, or larger than a level file may be.
+TextRead ReadLevelFile(const Engine& engine, int level);
 
 // Reads a whole level into LevelData and the builder's fields. On error nothing changes,
 // LevelData, fields and random alike; levelNumber only names the level in the message.
