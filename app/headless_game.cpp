@@ -7,6 +7,7 @@
 #include "game_setup.h"
 #include "level/grid.h"
 #include "level/level_data.h"
+#include "level/text_input.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
@@ -47,7 +48,7 @@ const char* ModeName(ModeGame m) {
 
 ScriptParse ParseShotScript(const std::string& text, const std::string& fileName) {
   ScriptParse out;
-  std::istringstream in(text);
+  std::istringstream in(std::string(SkipByteOrderMark(text)));
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -81,7 +82,7 @@ ScriptParse ParseShotScript(const std::string& text, const std::string& fileName
     } else if (w[0] == "key" && w.size() == 2 && w[1] == "back") {
       a.kind = ScriptAction::Kind::kBack;
     } else {
-      return fail("unknown action '" + w[0] + "'");
+      return fail("unknown action '" + Printable(w[0]) + "'");
     }
     out.actions.push_back(a);
   }
