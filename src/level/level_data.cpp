@@ -281,7 +281,7 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
     ++row;
   }
 
-  if (row == 0) return LevelReadError{Where(levelNumber, 0) + "the file has no map row; a level needs at least one"};
+  if (row == 0) return LevelReadError{Where(levelNumber, 0) + "the file has no map row (a level needs at least one)"};
 
   if (read.palette.empty()) {
     // Past five the draw below could never find a colour not yet taken. A read refuses
