@@ -22,12 +22,11 @@ std::filesystem::path FindAssetsDir(const std::filesystem::path& given) {
 std::optional<std::string> CheckLevel(Engine& engine, int level) {
   const TextRead file = ReadLevelFile(engine, level);
   if (!file.text) return file.error;
-  const std::string* text = &*file.text;
   // The scene reads the same file again before play, so what this read leaves in the
   // level settings is overwritten; its own random source keeps the game's untouched.
   LevelFileFields fields;
   Random scratch(0);
-  if (auto error = ProcessGameDataFromString(*text, level, fields, scratch)) return error->message;
+  if (auto error = ProcessGameDataFromString(*file.text, level, fields, scratch)) return error->message;
   return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "level/level_data.h"
 
 #include "level/level_keys.h"
-#include "level/text_input.h"
 #include "platform/engine.h"
 
 #include <cstdint>

@@ -64,6 +64,8 @@ TextRead ReadLevelFile(const Engine& engine, int level);
 
 // Reads a whole level into LevelData and the builder's fields. On error nothing changes,
 // LevelData, fields and random alike; levelNumber only names the level in the message.
+// Besides malformed lines it refuses a file without a map row, a LIMIT above 9999 moves
+// and a COLOR LIMIT outside 0 .. 5. A byte-order mark at the start is skipped.
 std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text, int levelNumber,
                                                         LevelFileFields& fields, Random& random);
 
