@@ -77,6 +77,8 @@ ScriptParse ParseShotScript(const std::string& text, const std::string& fileName
       a.kind = ScriptAction::Kind::kWait;
     } else if (w[0] == "tap") {
       if (w.size() != 2) return fail("expected 'tap PATH'");
+      // Object paths are plain ASCII; anything else would reach the terminal in a later message.
+      if (Printable(w[1], w[1].size()) != w[1]) return fail("tap path '" + Printable(w[1]) + "' is not plain text");
       a.kind = ScriptAction::Kind::kTap;
       a.text = w[1];
     } else if (w[0] == "key" && w.size() == 2 && w[1] == "back") {

@@ -21,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (error) {
     fuzz::Require(error->message.rfind("level 7", 0) == 0, "a refusal names the level");
     fuzz::Require(fuzz::PlainText(error->message), "a refusal shows no raw bytes");
+    bool untouched = LevelData::mode == ModeGame::Vertical && LevelData::LimitAmount() == 40.0f &&
+                     LevelData::colorsDict.empty() && LevelData::colors == 0 && fields.maxCols == 0;
+    for (const int cell : LevelData::map) untouched = untouched && cell == 0;
+    fuzz::Require(untouched, "a refusal changes nothing");
   } else {
     const float moves = LevelData::LimitAmount();
     fuzz::Require(moves >= 0 && moves <= 9999 && moves == float(int(moves)), "moves are a whole count to 9999");

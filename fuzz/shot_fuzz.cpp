@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(a.line > line, "actions come in line order");
     line = a.line;
     fuzz::Require(std::isfinite(a.x) && std::isfinite(a.y), "finite numbers");
+    fuzz::Require(fuzz::PlainText(a.text), "a tap path or boost name shows no raw bytes");
     if (a.kind == ScriptAction::Kind::kWait) fuzz::Require(a.x >= 0 && a.x <= 3600, "a wait of 0 to 3600 s");
   }
   return 0;

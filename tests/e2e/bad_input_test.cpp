@@ -99,6 +99,7 @@ TEST(BadInput, ShotScriptsMustBeSmallRegularFiles) {
       {special + "/3.txt", "cannot read shot script " + special + "/3.txt: is not a regular file"},
       {special + "/shots-large.txt", "cannot read shot script " + special + "/shots-large.txt: is larger than 1 MB"},
       {shots + "/control-bytes.txt", shots + "/control-bytes.txt, line 2: unknown action '\\x1B[2Jboom'"},
+      {shots + "/control-tap.txt", shots + "/control-tap.txt, line 2: tap path 'Canvas/\\x1B[2JPause' is not plain text"},
       {shots + "/bom.txt", ""},
   };
   const std::string levels = " --levels " + kFixtures + "/levels";
