@@ -1,0 +1,24 @@
+#include "play/line_point.h"
+
+#include "play/draw_line.h"
+#include "platform/engine.h"
+
+namespace hp {
+
+void LinePoint::Awake() {
+  const Vec2 start = DrawLine::waypoints[0];
+  gameObject().SetPosition({start.x, start.y, 0});
+}
+
+void LinePoint::Update() {
+  GameObject& self = gameObject();
+  const float dt = engine().deltaTime();
+  timeLerped += dt;
+  if (PointsEqual(startPoint, nextPoint))
+    if (SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>()) sprite->SetEnabled(false);
+  const Vec3 next{nextPoint.x, nextPoint.y, 0};
+  const Vec3 at = MoveTowards(self.position(), next, speed * dt);
+  self.SetPosition(PointsEqual(at, next) ? Vec3{startPoint.x, startPoint.y, 0} : at);
+}
+
+}  // namespace hp
