@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <unordered_map>
 
 #include "level/level_types.h"
 #include "platform/component.h"
@@ -38,6 +39,7 @@ class mainscript : public Component {
   bool isPaused = false;
   bool gameOver = false;
   std::array<Ref<GameObject>, 3> starsObject;
+  std::unordered_map<const GameObject*, Ref<GameObject>> animTable;  // bubbles in the current wobble
   Ref<GameObject> checkBall;
   Ref<GameObject> newBall;
   Ref<GameObject> newBall2;
