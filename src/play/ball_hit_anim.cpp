@@ -30,7 +30,9 @@ void ball::PlayHitAnim(Vec3 newBallPos) {
     if (&other == &self || table.count(&other)) continue;
     if (ball* b = other.GetComponent<ball>()) b->PlayHitAnimCorStart(newBallPos, kNeighbourForce);
   }
-  if (!touching.empty() && !table.count(&self))
+  // The limit holds for this bubble too: a spreading that filled the table without
+  // reaching back here leaves it out.
+  if (!touching.empty() && !table.count(&self) && table.size() < kMaxWobbling)
     PlayHitAnimCorStart(touching.front()->gameObject().position(), 0);
 }
 
