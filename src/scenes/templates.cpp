@@ -87,8 +87,8 @@ Ref<GameObject> MakeAimDot(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("pointer");
   auto& sprite = root->AddComponent<SpriteRenderer>();
   sprite.sprite = "dot";
-  sprite.size = {0.26f, 0.26f};
-  sprite.sortingOrder = 45;
+  sprite.size = {0.28f, 0.28f};
+  sprite.sortingOrder = 45;  // over the bubbles and bugs, under the walls
   root->AddComponent<LinePoint>();
   return root;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "play/main_script.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/sdl_video.h"
+#include "platform/video_fixture.h"
 
 namespace hp {
 namespace {
@@ -272,6 +276,43 @@ TEST_F(AimGuide, StopControlFreezesTheGuideAsItIs) {
   mainscript::StopControl = false;
   Move({3, -3.75f});
   EXPECT_NEAR(DrawLine::waypoints[1].x, kWallFace, 1e-4f);
+}
+
+// The guide as drawn. With HEXPOP_SHOTS_DIR set the pictures are kept there to look at.
+TEST_F(AimGuide, DrawnDotsShowTheCatapultColour) {
+  testing::UseDummyDrivers();
+  const char* keep = std::getenv("HEXPOP_SHOTS_DIR");
+  const std::filesystem::path dir = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+  const std::string tag = keep ? "" : "-" + std::to_string(::getpid());
+  const Camera* cam = game->engine().mainCamera();
+  const struct {
+    const char* name;
+    Vec2 aim;
+    int still;  // frames the finger rests before the picture
+  } cases[] = {{"aim-bubble", {0.6f, 0}, 0}, {"aim-wall", {3, -3.6f}, 0}, {"aim-wall-streaming", {-2.5f, -3.3f}, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Press(c.aim);
+    game->RunFrames(c.still);
+    const std::filesystem::path png = dir / (std::string(c.name) + tag + ".png");
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(game->engine(), png, &error)) << error;
+    testing::Picture picture(png);
+    ASSERT_TRUE(picture.ok());
+    std::vector<GameObject*> dots = Visible(guide->pointers);
+    for (GameObject* d : Visible(guide->pointers2)) dots.push_back(d);
+    ASSERT_GE(dots.size(), 4u);
+    for (GameObject* dot : dots) {
+      if (std::abs(dot->position().x) > 3.7f) continue;  // at a wall's face, under the wall
+      const Vec2 at = cam->WorldToScreenPoint(dot->position());
+      EXPECT_TRUE(testing::Near(picture.At(at.x, at.y), guide->col, 12)) << at.x << ", " << at.y;
+    }
+    // Halfway between two dots of the first stretch is background.
+    const Vec2 gap = cam->WorldToScreenPoint((dots[1]->position() + dots[2]->position()) / 2);
+    EXPECT_FALSE(testing::Close(picture.At(gap.x, gap.y), guide->col, 40));
+    if (!keep) std::filesystem::remove(png);
+    Release();
+  }
 }
 
 }  // namespace
