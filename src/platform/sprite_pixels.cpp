@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/sdl_video.h"
+
 namespace hp {
 
 std::optional<SpritePixels> SpritePixels::Load(const std::filesystem::path& assetsDir, const std::string& name) {
@@ -15,7 +17,11 @@ std::optional<SpritePixels> SpritePixels::Load(const std::filesystem::path& asse
   std::ostringstream bytes;
   bytes << in.rdbuf();
   const std::string svg = bytes.str();
-  if (!in || svg.empty()) return std::nullopt;
+  // The SVG reader keeps what it parsed of a file without a picture in it; such files are
+  // turned away before it sees them.
+  if (!in || svg.find("<svg") == std::string::npos) return std::nullopt;
+  // Held while loading, so that SDL's own error text is released when no one else uses it.
+  SdlLibrary library;
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
   if (!rw) return std::nullopt;
   SDL_Surface* loaded = IMG_LoadSVG_RW(rw);
