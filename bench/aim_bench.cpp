@@ -73,7 +73,6 @@ void BM_WobbleSpread(benchmark::State& state) {
   hp::GameObject* shot = field->GetChild(field->childCount() / 2);
   hp::ball& b = *shot->GetComponent<hp::ball>();
   for (auto _ : state) {
-    m.animTable.clear();
     b.PlayHitAnim(shot->position());
     state.PauseTiming();
     game->RunSeconds(1);  // every wobble is over before the next

@@ -65,8 +65,9 @@ class ball : public Component {
   // it and spring back, the push spreading through touching bubbles. Purely visual: each
   // moves in its own parent's frame and returns exactly to where it was.
   bool animStarted = false;  // a wobble is running; set for good on the wheel's centre
-  // Spreads a wobble from this bubble (the settled shot) to the bubbles touching it, depth
-  // first, up to 50 in all; mainscript's animTable holds those that joined.
+  // Starts a new wobble from this bubble (the settled shot): forgets the last one's bubbles,
+  // then spreads to the bubbles touching it, depth first, up to 50 in all; mainscript's
+  // animTable holds those that joined.
   void PlayHitAnim(Vec3 newBallPos);
   // Starts this bubble's wobble, unless one runs, and spreads it further.
   void PlayHitAnimCorStart(Vec3 newBallPos, float force);

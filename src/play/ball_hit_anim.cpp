@@ -14,26 +14,36 @@ namespace {
 constexpr std::size_t kMaxWobbling = 50;
 constexpr float kTouchRadius = 0.5f;
 constexpr float kNeighbourForce = 0.15f;
+
+// One step of the spreading, from bubble b: its touching bubbles join, each spreading on
+// before the next is looked at.
+void Spread(ball& b, Vec3 newBallPos) {
+  mainscript* m = mainscript::Instance.get();
+  if (!m) return;
+  auto& table = m->animTable;
+  GameObject& self = b.gameObject();
+  // The spreading below only starts routines and queries, so these colliders stay valid.
+  const std::vector<Collider2D*> touching =
+      b.engine().physics().OverlapCircleAll(self.position().xy(), kTouchRadius, layer::Bit(layer::kBall));
+  for (Collider2D* c : touching) {
+    if (table.size() >= kMaxWobbling) break;
+    GameObject& other = c->gameObject();
+    if (&other == &self || table.count(&other)) continue;
+    if (ball* near = other.GetComponent<ball>()) near->PlayHitAnimCorStart(newBallPos, kNeighbourForce);
+  }
+  // The limit holds for this bubble too: a spreading that filled the table without
+  // reaching back here leaves it out.
+  if (!touching.empty() && !table.count(&self) && table.size() < kMaxWobbling)
+    b.PlayHitAnimCorStart(touching.front()->gameObject().position(), 0);
+}
+
 }  // namespace
 
 void ball::PlayHitAnim(Vec3 newBallPos) {
   mainscript* m = mainscript::Instance.get();
   if (!m) return;
-  auto& table = m->animTable;
-  GameObject& self = gameObject();
-  // The spreading below only starts routines and queries, so these colliders stay valid.
-  const std::vector<Collider2D*> touching =
-      engine().physics().OverlapCircleAll(self.position().xy(), kTouchRadius, layer::Bit(layer::kBall));
-  for (Collider2D* c : touching) {
-    if (table.size() >= kMaxWobbling) break;
-    GameObject& other = c->gameObject();
-    if (&other == &self || table.count(&other)) continue;
-    if (ball* b = other.GetComponent<ball>()) b->PlayHitAnimCorStart(newBallPos, kNeighbourForce);
-  }
-  // The limit holds for this bubble too: a spreading that filled the table without
-  // reaching back here leaves it out.
-  if (!touching.empty() && !table.count(&self) && table.size() < kMaxWobbling)
-    PlayHitAnimCorStart(touching.front()->gameObject().position(), 0);
+  m->animTable.clear();
+  Spread(*this, newBallPos);
 }
 
 void ball::PlayHitAnimCorStart(Vec3 newBallPos, float force) {
@@ -42,7 +52,7 @@ void ball::PlayHitAnimCorStart(Vec3 newBallPos, float force) {
   // Spread only from a bubble that joined: one whose routine could not start would be
   // offered again by every neighbour.
   const mainscript* m = mainscript::Instance.get();
-  if (m && m->animTable.count(&gameObject())) PlayHitAnim(newBallPos);
+  if (m && m->animTable.count(&gameObject())) Spread(*this, newBallPos);
 }
 
 Routine ball::PlayHitAnimCor(Vec3 newBallPos, float force) {

@@ -42,7 +42,7 @@ class HitWobble : public ::testing::Test {
       if (!best || Distance(g->position().xy(), p) < Distance(best->position().xy(), p)) best = g;
     return best;
   }
-  // Starts the wobble from `shot` at its place, as the cell search does, and follows every
+  // Starts a wobble from `shot` at its place, as the cell search does, and follows every
   // board bubble for `frames` frames.
   std::vector<Track> Wobble(GameObject* shot, int frames) {
     const Vec3 impact = shot->position();
@@ -53,7 +53,6 @@ class HitWobble : public ::testing::Test {
       tracks.push_back(t);
       worldStart.push_back(g->position());
     }
-    mainscript::Instance->animTable.clear();
     Ball(shot).PlayHitAnim(impact);
     for (int f = 1; f <= frames; ++f) {
       game->RunFrames(1);
@@ -147,7 +146,6 @@ TEST_F(HitWobble, AFallingBubbleStopsWobblingWhereItIs) {
   ASSERT_TRUE(faller != shot && stayer != shot && faller != stayer);
   const Vec3 stayerHome = stayer->localPosition();
   const Vec3 fallerHome = faller->position();
-  mainscript::Instance->animTable.clear();
   Ball(shot).PlayHitAnim(s);
   game->RunFrames(4);  // on the way out
   const Vec3 where = faller->position();
