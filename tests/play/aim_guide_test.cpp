@@ -14,6 +14,7 @@
 #include "play/draw_line.h"
 #include "play/line_point.h"
 #include "play/main_script.h"
+#include "play/remain_line.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/sdl_video.h"
@@ -276,6 +277,41 @@ TEST_F(AimGuide, StopControlFreezesTheGuideAsItIs) {
   mainscript::StopControl = false;
   Move({3, -3.75f});
   EXPECT_NEAR(DrawLine::waypoints[1].x, kWallFace, 1e-4f);
+}
+
+TEST(RemainLine, SpansThePlayAreaAtItsHeightAndShrinksFromBothEnds) {
+  struct Case {
+    float cameraSize;
+    float y;  // where the line ends up from a start at 1.5
+  } cases[] = {{5, 5.8f}, {6, 6.7f}, {7.1f, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cameraSize);
+    Engine e;
+    Ref<GameObject> cam = e.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>().orthographicSize = c.cameraSize;
+    // Built from a template, so that the line wakes with its place set, as in a scene.
+    const Template make = [](Engine& en) {
+      Ref<GameObject> root = en.CreateObject("RemainLine");
+      root->AddComponent<LineRenderer>();
+      root->AddComponent<RemainLine>();
+      return root;
+    };
+    Ref<GameObject> g = e.Instantiate(make, {0, 1.5f, 0});
+    auto& renderer = *g->GetComponent<LineRenderer>();
+    auto& remain = *g->GetComponent<RemainLine>();
+    EXPECT_FLOAT_EQ(g->position().y, c.y);
+    ASSERT_EQ(renderer.positions.size(), 2u);
+    EXPECT_TRUE(PointsEqual(renderer.positions[0], Vec3{-8, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions[1], Vec3{8, c.y, 0}));
+    remain.UpdateLine(3);
+    EXPECT_TRUE(PointsEqual(renderer.positions[0], Vec3{-6.5f, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions[1], Vec3{6.5f, c.y, 0}));
+    remain.UpdateLine(1);  // measured from the full width, not from the last step
+    EXPECT_TRUE(PointsEqual(renderer.positions[0], Vec3{-7.5f, c.y, 0}));
+    remain.ResetLine();
+    EXPECT_TRUE(PointsEqual(renderer.positions[1], Vec3{8, c.y, 0}));
+  }
 }
 
 // The guide as drawn. With HEXPOP_SHOTS_DIR set the pictures are kept there to look at.
