@@ -14,8 +14,11 @@ void LinePoint::Update() {
   GameObject& self = gameObject();
   const float dt = engine().deltaTime();
   timeLerped += dt;
-  if (PointsEqual(startPoint, nextPoint))
-    if (SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>()) sprite->SetEnabled(false);
+  SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>();
+  if (sprite && PointsEqual(startPoint, nextPoint)) sprite->SetEnabled(false);
+  // A hidden dot stands still: it is placed afresh before it shows again, and a moving
+  // object would make every frame a changed one.
+  if (sprite && !sprite->enabled()) return;
   const Vec3 next{nextPoint.x, nextPoint.y, 0};
   const Vec3 at = MoveTowards(self.position(), next, speed * dt);
   self.SetPosition(PointsEqual(at, next) ? Vec3{startPoint.x, startPoint.y, 0} : at);

@@ -220,6 +220,19 @@ TEST_F(AimGuide, DotsStreamWhileTheFingerRestsAndSnapBackWhenItMoves) {
   for (GameObject* dot : Visible(guide->pointers)) EXPECT_NEAR(offset(dot), step, 1e-4f);
 }
 
+TEST_F(AimGuide, AHiddenGuideChangesNothingFromFrameToFrame) {
+  // Streaming when the finger is lifted, so the hidden dots had somewhere to run.
+  Press({0.3f, 0});
+  game->RunFrames(3);
+  Release();
+  std::vector<Vec3> at;
+  for (const auto& d : guide->pointers) at.push_back(d->position());
+  const std::uint64_t revision = game->engine().revision();
+  game->RunFrames(10);
+  EXPECT_EQ(game->engine().revision(), revision) << "nothing moved";
+  for (std::size_t i = 0; i < at.size(); ++i) EXPECT_TRUE(PointsEqual(guide->pointers[i]->position(), at[i]));
+}
+
 TEST_F(AimGuide, OpenSpaceShowsFourteenOfFifteenDots) {
   mainscript::Instance->destroyAllballs();
   game->RunFrames(1);
