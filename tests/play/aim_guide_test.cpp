@@ -25,8 +25,6 @@ namespace {
 
 constexpr float kWallFace = 3.95f;  // inner faces of the side walls, x = ±3.95
 
-float Degrees(Vec2 a, Vec2 b) { return AngleBetween(a, b); }
-
 // Distance of p from the line through a along the unit vector u.
 float OffLine(Vec2 p, Vec2 a, Vec2 u) {
   const Vec2 d = p - a;
@@ -139,7 +137,7 @@ TEST_F(AimGuide, SideWallsMirrorTheGuideWithTwoDotsShowing) {
     const Vec2 mirrored{-d.x, d.y};
     const Vec2 away = StartOf(reflected[1]) - StartOf(reflected[0]);
     EXPECT_NEAR(Length(away), 0.5f, 1e-4f);
-    EXPECT_LT(Degrees(away, mirrored), 3.0f) << "up to the far point's offset from the wall";
+    EXPECT_LT(AngleBetween(away, mirrored), 3.0f) << "up to the far point's offset from the wall";
     for (GameObject* dot : Visible(guide->pointers)) EXPECT_LE(Distance(StartOf(dot), start), Distance(hit, start));
     Release();
     EXPECT_EQ(VisibleCount(), 0u);

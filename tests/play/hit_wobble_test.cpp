@@ -1,6 +1,7 @@
 // The hit wobble, started in-process on fixture boards as the settled shot starts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
