@@ -176,6 +176,14 @@ TEST(BadInput, WindowRunOpensTheFirstLevelThatReadsWhenTheStoredOneDoesNot) {
     EXPECT_FALSE(store->HasKey(ScoreKey(c.stored)));
   }
 
+  // A level asked for by number is not swapped for another: it is refused.
+  const RunResult asked = HexpopWindowFor("--level 5 --data-dir " + (TempDir() / "window-asked").string() +
+                                              " --levels " + kBadLevels, 5);
+  EXPECT_EQ(asked.code, 2) << asked.out;
+  EXPECT_NE(asked.out.find("hexpop: level 5: " + kBadLevels + "/5.txt: is a directory, not a file\n"),
+            std::string::npos)
+      << asked.out;
+
   // With no level that reads, no board opens at all.
   const std::filesystem::path empty = TempDir() / "no-levels";
   std::filesystem::create_directories(empty);
