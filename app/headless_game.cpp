@@ -7,7 +7,7 @@
 #include "game_setup.h"
 #include "level/grid.h"
 #include "level/level_data.h"
-#include "level/text_input.h"
+#include "platform/text_input.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"

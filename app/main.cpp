@@ -8,7 +8,7 @@
 #include "cli.h"
 #include "game_setup.h"
 #include "headless_game.h"
-#include "level/text_input.h"
+#include "platform/text_input.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_video.h"
 #include "platform/settings_store.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "level/level_types.h"
-#include "level/text_input.h"
+#include "platform/text_input.h"
 #include "platform/random.h"
 
 namespace hp {

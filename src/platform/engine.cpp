@@ -1,8 +1,6 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -10,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
+#include "platform/text_input.h"
 
 namespace hp {
 
@@ -365,11 +364,8 @@ std::filesystem::path Engine::TextPath(std::string_view path) const {
 std::optional<std::string> Engine::LoadText(std::string_view path) const {
   const std::filesystem::path file = TextPath(path);
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Regular files of sane size only: a resource linked to a device or a pipe must not hang.
+  return ReadTextFile(file).text;
 }
 
 void Engine::MountTextDir(std::string prefix, std::filesystem::path dir) {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "level/text_input.h"
+#include "platform/text_input.h"
 
 namespace hp {
 namespace {

@@ -1,4 +1,4 @@
-#include "level/text_input.h"
+#include "platform/text_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
