@@ -27,9 +27,15 @@ void WebFrameDrawn(WindowRun& run) { hexpop_frame_drawn(&run, double(run.frames(
 
 }  // namespace hp
 
-// The page (and its test) reads a stored setting of the running game: -1 when unset.
+// What the page (and its test) may ask the running game: a stored setting (-1 when unset),
+// and whether an object is shown (-1 when there is none).
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_setting_int(void* run, const char* key) {
   return static_cast<hp::WindowRun*>(run)->engine().settings().GetInt(key, -1);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_object_shown(void* run, const char* path) {
+  const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
+  return object ? int(object->activeInHierarchy()) : -1;
 }
 
 #endif
