@@ -3,6 +3,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <charconv>
+
+#include "platform/ui.h"
 #include "window_run.h"
 
 namespace {
@@ -28,7 +31,7 @@ void WebFrameDrawn(WindowRun& run) { hexpop_frame_drawn(&run, double(run.frames(
 }  // namespace hp
 
 // What the page (and its test) may ask the running game: a stored setting (-1 when unset),
-// and whether an object is shown (-1 when there is none).
+// whether an object is shown and the number a label shows (-1 when there is none).
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_setting_int(void* run, const char* key) {
   return static_cast<hp::WindowRun*>(run)->engine().settings().GetInt(key, -1);
 }
@@ -36,6 +39,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_setting_int(void* run, const char* ke
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_object_shown(void* run, const char* path) {
   const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
   return object ? int(object->activeInHierarchy()) : -1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* path) {
+  const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
+  const hp::UiLabel* label = object ? object->GetComponent<hp::UiLabel>() : nullptr;
+  if (!label) return -1;
+  int value = -1;
+  const char* end = label->text.data() + label->text.size();
+  const auto [at, error] = std::from_chars(label->text.data(), end, value);
+  return error == std::errc() && at == end ? value : -1;
 }
 
 #endif

@@ -37,6 +37,8 @@ async function open(context, query) {
 const ask = {
   setting: (page, key) => page.evaluate((k) => Module.ccall('hexpop_setting_int', 'number',
     ['number', 'string'], [Module.hexpopRun, k]), key),
+  label: (page, p) => page.evaluate((q) => Module.ccall('hexpop_label_number', 'number',
+    ['number', 'string'], [Module.hexpopRun, q]), p),
 };
 
 async function until(page, fn, arg) {
@@ -72,7 +74,11 @@ async function phone(browser) {
   const timing = await page.evaluate(() => ({
     firstFrame: Module.hexpopFirstFrameMs,
     canvas: [Module.canvas.width, Module.canvas.height],
+    downloaded: Module.hexpopDownloaded,
+    barGone: !document.getElementById('loading'),
   }));
+  check('the loading bar follows the download to its end and then goes', timing.downloaded === 1 && timing.barGone,
+    `downloaded ${timing.downloaded}, bar ${timing.barGone ? 'gone' : 'still shown'}`);
   check('the canvas is drawn at the screen density', timing.canvas[0] === 720 && timing.canvas[1] === 1280,
     timing.canvas.join(' x '));
   check('?arg= is the command line', (await ask.setting(page, 'OpenLevel')) === 2);
@@ -83,11 +89,16 @@ async function phone(browser) {
   await page.touchscreen.tap(play.x, play.y);
   check('a tap on Play closes the goal panel', await goalPanelIs(page, 0));
 
-  // Aim by dragging up the field and let go, then a plain tap in the field.
-  await touchDrag(page, toPage(viewport, { x: 270, y: 760 }), toPage(viewport, { x: 200, y: 380 }));
+  // Aim by dragging across the field and let go, then tap the field. Until the catapult
+  // reads the pointer no shot flies, so the moves are reported, not yet checked.
+  const moves = await ask.label(page, 'Canvas/TopBar/Moves');
+  await page.waitForTimeout(1000);  // the first bubble settles in the catapult
+  await touchDrag(page, toPage(viewport, { x: 330, y: 700 }), toPage(viewport, { x: 200, y: 380 }));
   const field = toPage(viewport, { x: 330, y: 400 });
   await page.touchscreen.tap(field.x, field.y);
-  await page.waitForTimeout(1000);
+  await page.waitForTimeout(1500);
+  const after = await ask.label(page, 'Canvas/TopBar/Moves');
+  console.log(`moves ${moves} before the touches, ${after} after (${after < moves ? 'shots flew' : 'no shot flew'})`);
 
   const f0 = await page.evaluate(() => [Module.hexpopFrames, performance.now()]);
   await page.waitForTimeout(3000);
