@@ -30,7 +30,8 @@ deps=$SECONDS
 
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXPOP_WERROR=ON \
-  -DHEXPOP_TESTS=OFF -DHEXPOP_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+  -DHEXPOP_TESTS=OFF -DHEXPOP_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build build-wasm -j "$jobs" --target hexpop
 
 rm -rf build-web

@@ -105,10 +105,16 @@ async function phone(browser) {
   const f1 = await page.evaluate(() => [Module.hexpopFrames, performance.now()]);
   const fps = (f1[0] - f0[0]) / ((f1[1] - f0[1]) / 1000);
   console.log(`first frame ${timing.firstFrame.toFixed(0)} ms after navigation; ${fps.toFixed(1)} frames per second`);
-  check('no console errors while playing', errors.length === 0, errors.slice(0, 3).join(' | '));
 
   // The save that stored OpenLevel is written to IndexedDB; a fresh load finds it.
   check('the settings reach the browser storage', await until(page, () => Module.hexpopStored >= 1));
+  const stored = await page.evaluate(() => Module.hexpopStored);
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  check('hiding the page writes the storage again', await until(page, (n) => Module.hexpopStored > n, stored));
+  check('no console errors while playing', errors.length === 0, errors.slice(0, 3).join(' | '));
   await page.close();
   const again = await open(context, '');
   check('the reloaded page draws', again.started);
