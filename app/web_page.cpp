@@ -41,12 +41,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_object_shown(void* run, const char* p
   return object ? int(object->activeInHierarchy()) : -1;
 }
 
-// The page went out of sight (0) or came back (1). Told at once: a hidden page draws no
-// frames, so an SDL event would wait until it is back.
-extern "C" EMSCRIPTEN_KEEPALIVE void hexpop_page_shown(void* run, int shown) {
-  static_cast<hp::WindowRun*>(run)->engine().SendApplicationPause(shown == 0);
-}
-
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* path) {
   const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
   const hp::UiLabel* label = object ? object->GetComponent<hp::UiLabel>() : nullptr;
@@ -55,6 +49,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* p
   const char* end = label->text.data() + label->text.size();
   const auto [at, error] = std::from_chars(label->text.data(), end, value);
   return error == std::errc() && at == end ? value : -1;
+}
+
+// The page went out of sight (0) or came back (1). Told at once: a hidden page draws no
+// frames, so an SDL event would wait until it is back.
+extern "C" EMSCRIPTEN_KEEPALIVE void hexpop_page_shown(void* run, int shown) {
+  static_cast<hp::WindowRun*>(run)->engine().SendApplicationPause(shown == 0);
 }
 
 #endif

@@ -108,6 +108,8 @@ async function phone(browser) {
 
   // The save that stored OpenLevel is written to IndexedDB; a fresh load finds it.
   check('the settings reach the browser storage', await until(page, () => Module.hexpopStored >= 1));
+  const files = await page.evaluate(() => Module.FS.readdir('/data').filter((f) => f !== '.' && f !== '..'));
+  check('progress is one file, without a journal beside it', files.join() === 'settings.db', files.join(' '));
   const stored = await page.evaluate(() => Module.hexpopStored);
   await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
