@@ -163,6 +163,9 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
     Rigidbody2D* body = b->GetComponent<Rigidbody2D>();
     if (!body) body = &b->AddComponent<Rigidbody2D>();
     body->SetGravityScale(0);
+    // Kinematic until launched: a field hanging over the boxes cannot shove it out.
+    body->SetBodyType(BodyType::kKinematic);
+    body->fixedRotation = true;
     if (CircleCollider2D* circle = b->GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
   } else {
     if (behaviour) {
@@ -239,7 +242,7 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
         if (y < -1.3f) heights.push_back(y);
         continue;
       }
-      if (class ball* bb = b->GetComponent<class ball>(); bb && bb->Destroyed) continue;
+      if (class ball* bb = b->GetComponent<class ball>(); bb && bb->Destroyed()) continue;
       if (y > -1.3f && topY() > 5) {
         heights.push_back(y);
       } else if (y < -0.3f) {

@@ -3,10 +3,41 @@
 #include "level/grid.h"
 #include "level/layers.h"
 #include "level/level_data.h"
+#include "play/color_ball_script.h"
+#include "play/main_script.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 
 namespace hp {
+
+void ball::SetDestroyed(bool value) {
+  if (value) {
+    GameObject& self = gameObject();
+    if (BoxCollider2D* box = self.GetComponent<BoxCollider2D>()) box->SetEnabled(false);
+    if (SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>()) sprite->SetEnabled(false);
+    if (ColorBallScript* look = self.GetComponent<ColorBallScript>()) look->DisableAnim();
+  }
+  destroyed_ = value;
+}
+
+void ball::SetHitBug1(int value) {
+  if (value <= 2) hitBug_ = value;
+}
+
+void ball::Awake() {
+  GameObject& self = gameObject();
+  dropTarget = self.position();
+  if (GameObject* container = engine().Find("-Ball")) Meshes = container->self();
+  if (const mainscript* m = mainscript::Instance.get()) {
+    bottomBorder = m->bottomBorder;
+    topBorder = m->topBorder;
+    leftBorder = m->leftBorder;
+    rightBorder = m->rightBorder;
+    gameOverBorder = m->gameOverBorder;
+    isPaused = m->isPaused;
+  }
+}
 
 void ball::connectNearBalls() {
   const std::uint32_t mask = layer::Bit(layer::kBall);
@@ -35,6 +66,7 @@ void ball::StartFall() {
   self.SetTag("Ball");
   Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
   if (!body) body = &self.AddComponent<Rigidbody2D>();
+  body->SetEnabled(true);
   body->SetBodyType(BodyType::kDynamic);
   body->SetGravityScale(1);
   body->fixedRotation = false;
@@ -57,9 +89,20 @@ void ball::PushBallAFterWin() {
     box->Refresh();
   }
   setTarget = true;
-  // The flight itself belongs to the shot; the bubble is sent up and released shortly after.
-  if (Rigidbody2D* body = gameObject().GetComponent<Rigidbody2D>()) body->SetVelocity({0, 12});
+  startTime = engine().time();
+  target = {};
   Invoke("StartFall", 0.4f, [this] { StartFall(); });
 }
+
+void ball::CheckBallCrossedBorder() {
+  PhysicsWorld& physics = engine().physics();
+  const Vec2 at = gameObject().position().xy();
+  if (!physics.OverlapCircleAll(at, 0.1f, layer::Bit(layer::kPopper)).empty() ||
+      !physics.OverlapCircleAll(at, 0.1f, layer::Bit(layer::kNewBall)).empty())
+    DestroySingle(gameObject());
+}
+
+// MERGE: the wobble lands with its own file; this empty body only keeps the branch linking.
+void ball::PlayHitAnim(Vec3) {}
 
 }  // namespace hp

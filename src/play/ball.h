@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/ref.h"
 
 namespace hp {
@@ -9,26 +12,83 @@ namespace hp {
 class GameObject;
 
 // The behaviour of one bubble: on the board, waiting in a supply box, in flight or falling.
-// This holds the board-side state; flight and matching build on it.
+// A bubble on the board keeps this switched off; contacts still reach it.
 class ball : public Component {
  public:
-  Ref<GameObject> mesh;   // the cell the bubble sits on
-  bool NotSorting = false;  // keeps its drawing order when put on a cell
-  bool setTarget = false;   // launched
-  bool newBall = false;     // arrived in the catapult: may be launched
-  bool isTarget = false;    // a top-row bubble of a star level
-  bool falling = false;
-  bool Destroyed = false;   // bursting or gone
-
+  std::array<std::string, 2> boosts;  // the colour-ball and the fire-ball pictures
+  bool isTarget = false;              // a top-row bubble of a star level
+  Vec3 target{};                      // aim point of a shot
+  Vec3 dropTarget{};                  // where the bubble was at launch and at each search step
+  bool setTarget = false;             // a shot in flight
+  double startTime = 0;               // time of launch
+  Ref<GameObject> mesh;               // the cell the bubble sits on
+  bool findMesh = false;              // stopped, looking for its cell
+  bool newBall = false;               // arrived in the catapult: may be launched
+  Vec3 meshPos{-1000, -1000, -10};    // the cell chosen by the search
+  bool stopedBall = false;            // a cell was chosen; the next physics step puts it there
+  bool NotSorting = false;            // keeps its drawing order when put on a cell
+  std::vector<Ref<GameObject>> fireballArray;
   std::vector<Ref<GameObject>> nearBalls;  // touching bubbles, itself usually included
   int countNEarBalls = 0;
+  Ref<GameObject> Meshes;  // the bubble container "-Ball"
+  // Copied from the controller when the bubble is made.
+  float bottomBorder = -6, topBorder = 6, leftBorder = -4, rightBorder = 4, gameOverBorder = -2;
+  bool isPaused = false;
+  bool falling = false;
+  bool fireBall = false;
+  bool touchedTop = false, touchedSide = false;  // one rebound each per shot
+  int fireBallLimit = 10;  // bubbles a fire ball may still burn through
+  bool launched = false;
+
+  // Writing true also hides the bubble and takes its box out of the physics.
+  bool Destroyed() const { return destroyed_; }
+  void SetDestroyed(bool value);
+  int HitBug1() const { return hitBug_; }
+  // A bug hit counts up to 2; larger values are ignored.
+  void SetHitBug1(int value);
+
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter2D(Collider2D& other) override;
+  void OnCollisionEnter2D(const Collision2D& collision) override;
+
+  // Ends the flight; with pulltoMesh the bubble then looks for its cell.
+  void StopBall(bool pulltoMesh = true, Ref<GameObject> otherBall = {});
+  // The search for the free cell a stopped shot settles in; runs across physics steps.
+  Routine pullToMesh(Ref<GameObject> otherBall = {});
+  // Pops a board bubble that has crossed into a popping object or the supply boxes.
+  void CheckBallCrossedBorder();
+  // The win sequence's bonus shot: launched, then falling 0.4 s later.
+  void PushBallAFterWin();
+  void CanceltouchedSide() { touchedSide = false; }
 
   // Collects the bubbles touching this one.
   void connectNearBalls();
   // Lets the bubble drop out of the field under gravity.
   void StartFall();
-  // The win sequence's bonus shot: launched, then falling 0.4 s later.
-  void PushBallAFterWin();
+
+  // The wobble that a settled shot sends through the bubbles around it.
+  void PlayHitAnim(Vec3 newBallPos);
+
+  // Pops: kept to what a shot needs until colour matching arrives.
+  void explode();
+  void DestroySingle(GameObject& obj, float speed = 0.1f);
+  void DestroyCor(std::vector<Ref<GameObject>> b, float speed = 0.1f);
+  // The colour match on a settled shot.
+  void checkNearestColor();
+
+ private:
+  void Launch();
+  void KeepSpeed();
+  void ApplyBorders();
+  void HandleContact(GameObject& other);
+  Routine PopRoutine();
+  Routine DestroySequence(std::vector<Ref<GameObject>> b, float speed);
+
+  bool destroyed_ = false;
+  int hitBug_ = 0;
+  Ref<GameObject> chosenCell_;  // the cell behind meshPos
 };
 
 }  // namespace hp

@@ -32,19 +32,25 @@ class mainscript : public Component {
   int TotalTargets = 0;
   int stars = 0;
   int bounceCounter = 0;
+  int countOfPreparedToDestroy = 0;
+  int bugSounds = 0, potSounds = 0;
   float dropDownTime = 0;
+  float ArcadedropDownTime = 0;
   bool dropingDown = false;
+  bool arcadeMode = false;
   bool noSound = false;
   bool isPaused = false;
   bool gameOver = false;
   std::array<Ref<GameObject>, 3> starsObject;
-  Ref<GameObject> checkBall;
-  Ref<GameObject> newBall;
-  Ref<GameObject> newBall2;
+  Ref<GameObject> checkBall;  // the shot that has just settled, waiting to be resolved
+  Ref<GameObject> newBall;    // the shot from launch until its sweep has finished
+  Ref<GameObject> newBall2;   // the shot alive: no other may be launched
   Ref<GameObject> boxCatapult, boxFirst, boxSecond;
   Ref<GameObject> TopBorder;
   Ref<GameObject> Balls;        // "-Ball"
   Ref<GameObject> CanvasScore;  // parent of the floating score texts
+  Ref<GameObject> FireEffect;   // shown while the combo is 6 or more
+  Ref<GameObject> arrows;       // the hint arrows
   Template popupScore;
   Template targetStarPrefab;
   Template bubbleParticlesPrefab;
@@ -53,6 +59,9 @@ class mainscript : public Component {
   static int Score() { return score; }
   int TargetCounter1() const { return TargetCounter; }
   void SetTargetCounter1(int v) { TargetCounter = v; }
+  int ComboCount() const { return comboCount_; }
+  // Sounds the combo, brings a bug to the last shot's place; a broken combo sends bugs away.
+  void SetComboCount(int n);
 
   void Awake() override;
   void Start() override;
@@ -66,12 +75,30 @@ class mainscript : public Component {
   void GetColorsInGame();
   // Recolours the catapult bubble when its colour has left the board.
   void SetColorsForNewBall();
+  // Swaps the two waiting bubbles; nothing unless both rest in their boxes.
+  void ChangeBoost();
   void connectNearBallsGlobal();
+  // Pops board bubbles that overlap a popping object or the supply.
+  void CheckBallsBorderCross();
   // Clears the board of every bubble but the wheel's centre (a developer shortcut).
   void destroyAllballs();
 
+  // The aftermath of a shot: frees the launch, moves the field, relinks cells, refreshes
+  // the supply colours. Loose groups do not fall yet.
+  Routine destroyAloneBall();
+  // Links cells to the bubbles on them again.
+  Routine getBallsForMesh();
+  // Collaborators of later parts of play, kept to what shooting needs.
+  void DestroyBugs();
+  void CheckFreeChicken();
+  void dropDown();
+
  private:
   Routine CheckColors();
+  Routine ShowArrows();
+  void ResolveShot();
+  void UpdateStars();
+  int comboCount_ = 0;
 };
 
 }  // namespace hp
