@@ -62,8 +62,8 @@ class Rigidbody2D final : public Component {
   bool fixedRotation = false;
   float mass = 1;
   float linearDrag = 0;
-  // Continuous collision against moving bodies too, not only static shapes: for shapes
-  // fast enough to cross another between two steps.
+  // Continuous collision against other dynamic bodies too (static and kinematic ones are
+  // always swept): for shapes fast enough to cross another between two steps.
   bool bullet = false;
 
   Vec2 velocity() const;
