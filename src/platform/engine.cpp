@@ -6,6 +6,7 @@
 
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/check.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
@@ -141,6 +142,11 @@ void Engine::EnableChanged(Component& c, bool enabled) {
   GameObject& g = c.gameObject();
   if (c.removed_ || g.removing_ || !g.activeInHierarchy()) return;
   if (enabled) {
+    // Inside a build, a component that has not woken yet wakes with the rest at EndBuild.
+    if (buildDepth_ > 0 && !c.awoken_) {
+      if (std::find(awakeQueue_.begin(), awakeQueue_.end(), &c) == awakeQueue_.end()) awakeQueue_.push_back(&c);
+      return;
+    }
     Awaken(c);
   } else if (c.awoken_) {
     Call(c, "OnDisable", [&] { c.OnDisable(); });
@@ -192,9 +198,12 @@ void Engine::RemoveNow(GameObject& object) {
       if (active && c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
     }
   }
+  // Marked first, so that hooks below cannot attach components to or under the tree.
+  for (GameObject* g : tree) g->removing_ = true;
+  listsHoldDead_ = true;
   for (GameObject* g : tree) {
-    g->removing_ = true;
-    for (const auto& c : g->components_) {
+    const auto comps = g->components_;  // copy: OnDestroy may touch the list
+    for (const auto& c : comps) {
       if (c->removed_) continue;
       Retire(*c);
     }
@@ -214,6 +223,7 @@ void Engine::Retire(Component& c) {
   if (c.awoken_) Call(c, "OnDestroy", [&] { c.OnDestroy(); });
   scheduler_.KillOwnedBy(&c);
   c.removed_ = true;
+  listsHoldDead_ = true;
 }
 
 void Engine::PerformRemovals() {
@@ -240,6 +250,9 @@ void Engine::PerformRemovals() {
       Retire(*c);
     }
   }
+  refused_.clear();
+  if (!listsHoldDead_) return;
+  listsHoldDead_ = false;
   // Drop the dead from the lists; their memory goes with the last shared owner.
   auto deadComp = [](const Component* c) { return c->removed_; };
   updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadComp), updateList_.end());
@@ -312,8 +325,18 @@ const Template* Engine::FindTemplate(std::string_view path) const {
 Ref<GameObject> Engine::Build(const Template& make, const Vec3* position, const Quat* rotation) {
   if (!make) return {};
   BeginBuild();
+  const std::size_t firstNew = objects_.size();
   Ref<GameObject> root;
-  log_.Guard([] { return "template"; }, [&] { root = make(*this); });
+  const bool built = log_.Guard([] { return "template"; }, [&] { root = make(*this); });
+  if (!built) {
+    // Nothing of a half-built tree may wake: it would live on, unreachable.
+    for (std::size_t i = firstNew; i < objects_.size(); ++i) {
+      GameObject& g = *objects_[i];
+      if (g.removing_) continue;
+      RemoveNow(g);
+    }
+    root = {};
+  }
   if (GameObject* g = root.get()) {
     if (position) g->SetPosition(*position);
     if (rotation) g->SetRotation(*rotation);
@@ -361,7 +384,11 @@ void Engine::LoadScene(std::string_view name) {
   pendingScene_ = std::string(name);
 }
 
-void Engine::LoadSceneNow(std::string_view name) {
+void Engine::LoadSceneNow(std::string_view name, CallSite site) {
+  // Unloading frees the components that a running frame or build is walking.
+  HP_REQUIRE(log_, !inFrame_ && buildDepth_ == 0,
+             "LoadSceneNow('" + std::string(name) + "') inside a frame; use LoadScene, which loads at the frame's end",
+             site);
   if (!HasScene(name)) {
     log_.Warning("no scene named '" + std::string(name) + "'");
     return;
@@ -372,9 +399,10 @@ void Engine::LoadSceneNow(std::string_view name) {
 
 void Engine::UnloadScene() {
   for (const auto& o : objects_)
-    if (!o->persistent_ && !o->parentPtr()) pendingRemoval_.push_back(Ref<GameObject>(o));
+    if (!o->kept() && !o->parentPtr()) pendingRemoval_.push_back(Ref<GameObject>(o));
+  // Timed removals of kept objects stay due, also for objects put under a kept root later.
   timedRemoval_.erase(std::remove_if(timedRemoval_.begin(), timedRemoval_.end(),
-                                     [](const Timed& t) { return !t.object || !t.object->persistent_; }),
+                                     [](const Timed& t) { return !t.object || !t.object->kept(); }),
                       timedRemoval_.end());
   PerformRemovals();
 }
@@ -402,18 +430,22 @@ void Engine::MergeNewComponents() {
 }
 
 void Engine::RunFrame() {
+  HP_REQUIRE(log_, !inFrame_, "RunFrame inside a frame", CallSite::Here());
+  inFrame_ = true;
   // 1. clock
-  deltaTime_ = clock_->Advance();
-  time_ += deltaTime_;
+  const double frameDelta = clock_->Advance();
+  const double frameTime = time_ + frameDelta;
   ++frame_;
   Clock& clock = scheduler_.clock();
   clock.frame = frame_;
 
-  // 2. physics steps
+  // 2. physics steps; during each, time() and deltaTime() are the step's
   int steps = 0;
-  while (fixedTime_ + kFixedStep <= time_ + 1e-9 && steps < 8) {
+  deltaTime_ = kFixedStep;
+  while (fixedTime_ + kFixedStep <= frameTime + 1e-9 && steps < 8) {
     fixedTime_ += kFixedStep;
     ++steps;
+    time_ = fixedTime_;
     clock.now = fixedTime_;
     tweens_.SetNow(fixedTime_);
     const std::size_t n = updateList_.size();
@@ -424,6 +456,8 @@ void Engine::RunFrame() {
     physics_->Step(float(kFixedStep));
     scheduler_.Resume(Scheduler::Phase::kFixedStep);
   }
+  time_ = frameTime;
+  deltaTime_ = frameDelta;
   if (fixedTime_ + kFixedStep <= time_) fixedTime_ = time_;  // do not spiral after a stall
   clock.now = time_;
   tweens_.SetNow(time_);
@@ -475,15 +509,20 @@ void Engine::RunFrame() {
 
   // 9. end of frame
   scheduler_.Resume(Scheduler::Phase::kEndOfFrame);
+  inFrame_ = false;
 }
 
 void Engine::SendApplicationPause(bool paused) {
+  // The hooks may come from a system callback between frames; they count as a frame's work.
+  const bool wasInFrame = inFrame_;
+  inFrame_ = true;
   MergeNewComponents();
   const std::size_t n = updateList_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = updateList_[i];
     if (c->isActiveAndEnabled()) Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   }
+  inFrame_ = wasInFrame;
 }
 
 }  // namespace hp

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/check.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -88,6 +89,8 @@ class Engine {
   void Destroy(GameObject* object, float delay = 0);
   void DestroyComponent(Component& component);
   void DontDestroyOnLoad(GameObject& object);
+  // Lookups hand out plain pointers, valid until this frame's removals are done; keep a
+  // Ref<> (GameObject::self()) to hold on to a thing across frames.
   // Active objects only, as a scene search finds them.
   GameObject* Find(std::string_view name) const;
   // Inactive ones too; a path "Canvas/Menu/Image" starts at a root.
@@ -111,16 +114,12 @@ class Engine {
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
   // Text resources under `prefix/` ("Levels") come from `dir` instead of the assets.
   void MountTextDir(std::string prefix, std::filesystem::path dir);
-  // Groups object creation so that Awake and OnEnable run once the whole tree is built.
-  void BeginBuild() { ++buildDepth_; }
-  void EndBuild();
-
   // ---- scenes
   void RegisterScene(std::string name, SceneBuilder build);
   // Takes effect at the end of the frame.
   void LoadScene(std::string_view name);
-  // For start-up, outside a frame.
-  void LoadSceneNow(std::string_view name);
+  // At once: for start-up and between frames. Refused inside a frame or a build.
+  void LoadSceneNow(std::string_view name, CallSite site = CallSite::Here());
   const std::string& ActiveSceneName() const { return activeScene_; }
   bool HasScene(std::string_view name) const;
 
@@ -163,13 +162,19 @@ class Engine {
   std::uint64_t NextRevision() { return ++revision_; }
   Camera* mainCamera() const;
 
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class PhysicsWorld;
+
+  // Groups object creation so that Awake and OnEnable run once the whole tree is built.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
   // Called by the physics world after a step, for every component of both objects.
   template <class F>
   void ForEachComponent(GameObject& object, F&& f);
 
- private:
-  friend class GameObject;
-  friend class Component;
 
   void Register(Component& c);
   void Awaken(Component& c);
@@ -212,6 +217,7 @@ class Engine {
   };
   std::vector<Timed> timedRemoval_;
   std::vector<Component*> pendingComponentRemoval_;
+  std::vector<std::shared_ptr<Component>> refused_;  // built but never attached; die after removals
   std::map<std::string, Template, std::less<>> templates_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::map<std::string, std::filesystem::path, std::less<>> textMounts_;
@@ -226,6 +232,8 @@ class Engine {
   std::uint64_t frame_ = 0;
   int targetFrameRate_ = 60;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
+  bool listsHoldDead_ = false;  // something was retired since the lists were last swept
 };
 
 template <class T>

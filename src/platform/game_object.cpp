@@ -16,16 +16,20 @@ void GameObject::SetLayer(int layer) {
   engine_->NextRevision();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parentPtr())
-    if (!g->active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const GameObject* p = parentPtr();
+  const bool now = active_ && (!p || p->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree already agrees
+  activeInHierarchy_ = now;
+  for (const auto& k : children_)
+    if (GameObject* c = k.get()) c->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool was = activeInHierarchy();
   active_ = active;
+  RefreshActiveInHierarchy();
   engine_->NextRevision();
   const bool now = activeInHierarchy();
   if (was != now) engine_->ActivationChanged(*this, now);
@@ -104,9 +108,18 @@ Vec3 GameObject::lossyScale() const {
   return s;
 }
 
-void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays) {
+bool GameObject::kept() const {
+  const GameObject* root = this;
+  while (root->parentPtr()) root = root->parentPtr();
+  return root->persistent_;
+}
+
+void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays, CallSite site) {
   GameObject* np = newParent.get();
   if (np == parentPtr()) return;
+  HP_REQUIRE(engine_->log(), !removing_ && !(np && np->removing_),
+             "SetParent of '" + name_ + "' " + (removing_ ? "while it is being removed" : "onto an object being removed"),
+             site);
   for (const GameObject* g = np; g; g = g->parentPtr())
     if (g == this) return;  // would make a cycle
   const Vec3 worldPos = position();
@@ -121,6 +134,7 @@ void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (np) np->children_.push_back(self());
+  RefreshActiveInHierarchy();
   if (worldPositionStays) {
     const Vec3 ps = np ? np->lossyScale() : Vec3{1, 1, 1};
     auto safe = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
@@ -163,6 +177,12 @@ bool GameObject::IsChildOf(const GameObject& ancestor) const {
 
 Component& GameObject::Attach(std::shared_ptr<Component> c) {
   c->owner_ = this;
+  if (removing_) {
+    LogMisuse(engine_->log(), "AddComponent on '" + name_ + "' while it is being removed");
+    c->removed_ = true;
+    engine_->refused_.push_back(c);
+    return *c;
+  }
   components_.push_back(c);
   engine_->Register(*c);
   return *c;

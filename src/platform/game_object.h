@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/check.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -33,9 +34,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void SetLayer(int layer);
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Active, and every ancestor too; kept up to date as flags and parents change, since the
+  // frame loop asks for every component in every phase.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool removing() const { return removing_; }
+  // Survives scene loads: its root was kept with Engine::DontDestroyOnLoad.
+  bool kept() const;
 
   // Transform. Rotation is kept as a quaternion; the game only turns about z.
   Vec3 localPosition() const { return localPosition_; }
@@ -61,7 +66,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Ref<GameObject> parent() const { return parent_; }
   GameObject* parentPtr() const { return parent_.get(); }
   // worldPositionStays keeps where the object is in the world.
-  void SetParent(Ref<GameObject> parent, bool worldPositionStays = true);
+  // Refused for an object being removed, or onto one.
+  void SetParent(Ref<GameObject> parent, bool worldPositionStays = true, CallSite site = CallSite::Here());
   const std::vector<Ref<GameObject>>& children() const { return children_; }
   int childCount() const { return int(children_.size()); }
   GameObject* GetChild(int index) const;
@@ -69,7 +75,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   GameObject* Find(std::string_view path) const;
   bool IsChildOf(const GameObject& ancestor) const;
 
-  // Components.
+  // Components. On an object being removed the component is refused: it is logged, gets no
+  // hooks, and the reference stays valid only until the frame's removals are done.
   template <class T, class... Args>
   T& AddComponent(Args&&... args);
   template <class T>
@@ -88,6 +95,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Engine;
   Component& Attach(std::shared_ptr<Component> c);
   void MarkTransformChanged();
+  void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
@@ -96,6 +104,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool removing_ = false;
   bool persistent_ = false;
   std::uint64_t serial_ = 0;

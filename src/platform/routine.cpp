@@ -12,23 +12,15 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-coro::coroutine_handle<> Routine::await_suspend(coro::coroutine_handle<promise_type> caller) noexcept {
-  promise_type& child = handle_.promise();
-  child.task = caller.promise().task;
-  child.caller = caller;
-  if (child.task) child.task->leaf = handle_;
-  return handle_;
-}
-
-coro::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
-  promise_type& p = h.promise();
-  RoutineTask* task = p.task;
-  if (p.caller && task && !task->finished) {
-    task->leaf = p.caller;
-    return p.caller;
-  }
-  if (task) task->finished = true;
-  return coro::noop_coroutine();
+bool Routine::await_suspend(Handle caller) noexcept {
+  RoutineTask* task = caller.promise().task;
+  if (!task) return false;  // only scheduled routines await others; this one never runs
+  Handle child = Release();
+  child.promise().task = task;
+  if (!child.promise().owner) child.promise().owner = caller.promise().owner;
+  task->frames.push_back(child);
+  task->resumeAgain = true;
+  return true;
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -48,27 +40,36 @@ void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) const noexcept 
   RoutineTask* task = h.promise().task;
   if (!task) return;
   task->wait = kind;
-  task->leaf = h;
   task->frame = task->clock->frame;
   task->pass = task->clock->pass;
   task->until = task->clock->now + seconds;
 }
 
+namespace {
+
+void DestroyFrames(RoutineTask& task, std::size_t from) {
+  while (task.frames.size() > from) {
+    task.frames.back().destroy();
+    task.frames.pop_back();
+  }
+}
+
+}  // namespace
+
 Scheduler::~Scheduler() {
-  // Frames are destroyed outermost first; nested routines die with their callers.
-  for (auto& t : tasks_)
-    if (t->root) t->root.destroy();
+  for (auto& t : tasks_) DestroyFrames(*t, 0);
 }
 
 std::uint64_t Scheduler::Start(const Component* owner, Routine routine) {
+  Routine::Handle root = routine.Release();
+  if (!root) return 0;
   auto task = std::make_unique<RoutineTask>();
-  task->root = routine.Release();
-  if (!task->root) return 0;
   task->owner = owner;
   task->id = nextId_++;
   task->clock = &clock_;
-  task->leaf = task->root;
-  task->root.promise().task = task.get();
+  task->frames.push_back(root);
+  root.promise().task = task.get();
+  if (!root.promise().owner) root.promise().owner = owner;
   task->frame = clock_.frame;
   task->pass = clock_.pass;
   RoutineTask& ref = *task;
@@ -85,28 +86,63 @@ void Scheduler::RunTask(RoutineTask& task) {
   runningStack_.push_back(&task);
   ++resumeDepth_;
   task.wait = RoutineTask::Wait::kNone;
-  task.leaf.resume();
+  // The trampoline: resume the top frame; when it awaited a new routine or returned to its
+  // caller, go round again instead of transferring control from inside the coroutine.
+  for (;;) {
+    task.resumeAgain = false;
+    task.frames.back().resume();
+    if (task.finished || task.killed || task.cutAt != SIZE_MAX) break;
+    if (task.frames.back().done()) {
+      task.frames.back().destroy();
+      task.frames.pop_back();
+      if (task.frames.empty()) {
+        task.finished = true;
+        break;
+      }
+      continue;
+    }
+    if (!task.resumeAgain) break;
+  }
   --resumeDepth_;
   runningStack_.pop_back();
   if (!task.error.empty()) {
     log_.Warning("routine failed: " + task.error);
     task.error.clear();
   }
-  if (task.killed && task.root) {
-    task.root.destroy();
-    task.root = {};
+  if (task.killed || task.finished) {
+    DestroyFrames(task, 0);
+  } else if (task.cutAt != SIZE_MAX) {
+    const std::size_t from = task.cutAt;
+    task.cutAt = SIZE_MAX;
+    Cut(task, from);
   }
+}
+
+bool Scheduler::IsRunning(const RoutineTask& task) const {
+  return std::find(runningStack_.begin(), runningStack_.end(), &task) != runningStack_.end();
 }
 
 void Scheduler::Kill(RoutineTask& task) {
   if (task.killed) return;
   task.killed = true;
-  // A routine on the running stack is destroyed once it has suspended (see RunTask).
-  if (std::find(runningStack_.begin(), runningStack_.end(), &task) != runningStack_.end()) return;
-  if (task.root) {
-    task.root.destroy();
-    task.root = {};
+  // A task on the running stack is destroyed once it has suspended (see RunTask).
+  if (!IsRunning(task)) DestroyFrames(task, 0);
+}
+
+void Scheduler::Cut(RoutineTask& task, std::size_t from) {
+  if (from == 0) {
+    Kill(task);
+    return;
   }
+  if (IsRunning(task)) {
+    task.cutAt = std::min(task.cutAt, from);
+    return;
+  }
+  DestroyFrames(task, from);
+  // The caller waits for the next frame, as after any wait, and then goes on.
+  task.wait = RoutineTask::Wait::kFrame;
+  task.frame = clock_.frame;
+  task.pass = clock_.pass;
 }
 
 void Scheduler::Stop(std::uint64_t id) {
@@ -115,8 +151,19 @@ void Scheduler::Stop(std::uint64_t id) {
 }
 
 void Scheduler::KillOwnedBy(const Component* owner, bool delayedCalls) {
-  for (auto& t : tasks_)
-    if (t->owner == owner) Kill(*t);
+  for (auto& t : tasks_) {
+    if (t->killed || t->finished) continue;
+    if (t->owner == owner) {
+      Kill(*t);
+      continue;
+    }
+    // Frames of this owner awaited by another component's routine end too.
+    for (std::size_t i = 0; i < t->frames.size(); ++i)
+      if (t->frames[i].promise().owner == owner) {
+        Cut(*t, i);
+        break;
+      }
+  }
   if (!delayedCalls) return;
   for (auto& d : delayed_)
     if (d.owner == owner) d.cancelled = true;
@@ -171,8 +218,7 @@ void Scheduler::Sweep() {
   auto dead = std::stable_partition(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<RoutineTask>& t) {
     return !t->finished && !t->killed;
   });
-  for (auto it = dead; it != tasks_.end(); ++it)
-    if ((*it)->root) (*it)->root.destroy();
+  for (auto it = dead; it != tasks_.end(); ++it) DestroyFrames(**it, 0);
   tasks_.erase(dead, tasks_.end());
 }
 

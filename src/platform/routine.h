@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,9 +23,16 @@ struct NextFixedStep {};
 
 struct RoutineTask;
 
+// The component a routine's frame belongs to: the object of a member coroutine, when it is a
+// component. Resolved where the coroutine is defined, so the class is complete there.
+inline const Component* RoutineOwnerOf(const Component* c) { return c; }
+inline const Component* RoutineOwnerOf(const void*) { return nullptr; }
+
 // A coroutine the engine resumes between frames. It starts when handed to
 // Component::StartRoutine (running to its first wait at once) or when another routine
-// awaits it (the caller resumes when it ends).
+// awaits it (the caller resumes when it ends). A frame ends with the component it belongs
+// to, also while someone else's routine awaits it; that caller then goes on at its next
+// frame as if the awaited routine had returned.
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
@@ -35,9 +43,11 @@ class [[nodiscard]] Routine {
   Routine(const Routine&) = delete;
   ~Routine();
 
-  // Awaiting a routine runs it nested inside the caller.
+  // Awaiting hands the frame to the caller's task, which resumes it at once. No handle is
+  // returned from await_suspend: the scheduler's loop resumes the next frame, so no
+  // coroutine relies on tail calls (WebAssembly has none by default).
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> caller) noexcept;
+  bool await_suspend(Handle caller) noexcept;
   void await_resume() const noexcept {}
 
   Handle Release() {
@@ -51,18 +61,20 @@ class [[nodiscard]] Routine {
   Handle handle_;
 };
 
+// One started routine: its stack of frames, the root first and the one running last.
 struct RoutineTask {
   enum class Wait { kNone, kSeconds, kFrame, kEndOfFrame, kFixedStep };
   Wait wait = Wait::kNone;
   double until = 0;        // for kSeconds
   std::uint64_t frame = 0; // frame in which the wait began
   std::uint64_t pass = 0;  // resume pass in which the wait began
-  Routine::Handle root;
-  coro::coroutine_handle<> leaf;
-  const Component* owner = nullptr;
+  std::vector<Routine::Handle> frames;
+  const Component* owner = nullptr;  // the component that started it
   std::uint64_t id = 0;
   bool finished = false;
   bool killed = false;
+  bool resumeAgain = false;              // a frame was pushed: the loop resumes it now
+  std::size_t cutAt = SIZE_MAX;          // frames from here on end once the task suspends
   std::string error;
   struct Clock* clock = nullptr;
 };
@@ -76,16 +88,17 @@ struct Clock {
 
 struct Routine::promise_type {
   RoutineTask* task = nullptr;
-  coro::coroutine_handle<> caller;
+  const Component* owner = nullptr;
+
+  promise_type() = default;
+  // A member coroutine receives its object first.
+  template <class Self, class... Args>
+  explicit promise_type(Self& self, const Args&...) : owner(RoutineOwnerOf(&self)) {}
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   coro::suspend_always initial_suspend() noexcept { return {}; }
-  struct FinalAwaiter {
-    bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
-    void await_resume() const noexcept {}
-  };
-  FinalAwaiter final_suspend() noexcept { return {}; }
+  // Suspends for good; the scheduler sees the frame done and resumes its caller.
+  coro::suspend_always final_suspend() noexcept { return {}; }
   void return_void() {}
   void unhandled_exception();
 
@@ -113,6 +126,15 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
 
+  std::size_t RoutineCount() const;
+  bool Running(std::uint64_t id) const;
+
+ private:
+  // Routines and delayed calls are started through their owning Component; the engine
+  // drives the clock and the resume points.
+  friend class Component;
+  friend class Engine;
+
   Clock& clock() { return clock_; }
 
   // Runs the routine to its first wait; returns an id for Stop (0 when it already ended).
@@ -127,12 +149,11 @@ class Scheduler {
   void CancelInvoke(const Component* owner, const std::string& name);  // empty name: all
   bool IsInvoking(const Component* owner, const std::string& name) const;
 
-  std::size_t RoutineCount() const;
-  bool Running(std::uint64_t id) const;
-
- private:
   void RunTask(RoutineTask& task);
   void Kill(RoutineTask& task);
+  // Ends the frames from `from` on (deepest first); the one below goes on next frame.
+  void Cut(RoutineTask& task, std::size_t from);
+  bool IsRunning(const RoutineTask& task) const;
   void Sweep();
 
   struct Delayed {

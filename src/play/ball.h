@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "play/ball_list.h"
 
 namespace hp {
 
@@ -27,8 +29,8 @@ class ball : public Component {
   Vec3 meshPos{-1000, -1000, -10};    // the cell chosen by the search
   bool stopedBall = false;            // a cell was chosen; the next physics step puts it there
   bool NotSorting = false;            // keeps its drawing order when put on a cell
-  std::vector<Ref<GameObject>> fireballArray;
-  std::vector<Ref<GameObject>> nearBalls;  // touching bubbles, itself usually included
+  BallList fireballArray;
+  BallList nearBalls;  // touching bubbles, itself usually included
   int countNEarBalls = 0;
   Ref<GameObject> Meshes;  // the bubble container "-Ball"
   // Copied from the controller when the bubble is made.
@@ -39,9 +41,11 @@ class ball : public Component {
   bool touchedTop = false, touchedSide = false;  // one rebound each per shot
   int fireBallLimit = 10;  // bubbles a fire ball may still burn through
   bool launched = false;
+  static int fireworks;  // ShowFirework calls in this run
 
-  // Writing true also hides the bubble and takes its box out of the physics.
-  bool Destroyed() const { return destroyed_; }
+  // Bursting or gone. Setting it switches off the box collider, the picture and the
+  // colour animation first.
+  bool Destroyed() const { return destroyed; }
   void SetDestroyed(bool value);
   int HitBug1() const { return hitBug_; }
   // A bug hit counts up to 2; larger values are ignored.
@@ -63,30 +67,44 @@ class ball : public Component {
   void PushBallAFterWin();
   void CanceltouchedSide() { touchedSide = false; }
 
+  // The wobble that a settled shot sends through the bubbles around it.
+  void PlayHitAnim(Vec3 newBallPos);
+
   // Collects the bubbles touching this one.
   void connectNearBalls();
   // Lets the bubble drop out of the field under gravity.
   void StartFall();
+  // Whether this bubble, reached by a search whose path is b, hangs from an anchor; b ends
+  // up holding the loose group when it does not.
+  bool checkNearestBall(BallList& b);
 
-  // The wobble that a settled shot sends through the bubbles around it.
-  void PlayHitAnim(Vec3 newBallPos);
-
-  // Pops: kept to what a shot needs until colour matching arrives.
-  void explode();
-  void DestroySingle(GameObject& obj, float speed = 0.1f);
-  void DestroyCor(std::vector<Ref<GameObject>> b, float speed = 0.1f);
-  // The colour match on a settled shot.
+  // Colour matching on the settled shot: a group of three or more pops and scores.
   void checkNearestColor();
+  void checkNextNearestColor(BallList& b, int counter);
+  // Pops the entries of *b in turn; a pause shorter than a frame means the next frame.
+  Routine DestroyCor(std::shared_ptr<BallList> b, float speed = 0.1f);
+  // The pop of this bubble: grow, burst into particles, gone 1 s later.
+  Routine explode();
+  void DestroySingle(GameObject& obj, float speed = 0.1f);
+  // Caught by a pot: gone at once, no burst.
+  void SplashDestroy();
+  void growUp();
+  void growUpDelayed();
+  void growUpPlaySound();
+  void destroy(std::shared_ptr<BallList> b, float speed = 0.1f);
+  void destroy();
+  void destroy(GameObject& obj);
+  void ShowFirework();
+  void changeNearestColor();
 
  private:
   void Launch();
   void KeepSpeed();
   void ApplyBorders();
   void HandleContact(GameObject& other);
-  Routine PopRoutine();
-  Routine DestroySequence(std::vector<Ref<GameObject>> b, float speed);
+  Routine FlyToTarget();
 
-  bool destroyed_ = false;
+  bool destroyed = false;
   int hitBug_ = 0;
   Ref<GameObject> chosenCell_;  // the cell behind meshPos
 };

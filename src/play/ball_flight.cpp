@@ -1,5 +1,6 @@
 // The life of a shot: launch, speed, borders, the contact that stops it, the search for its
 // cell and the hand-over to the controller.
+#include <memory>
 #include <string>
 
 #include "level/creator_ball.h"
@@ -46,7 +47,7 @@ void ball::Update() {
   }
   GameObject& self = gameObject();
   const float y = self.position().y;
-  if ((y <= -10 || y >= 5) && fireBall && !destroyed_) {
+  if ((y <= -10 || y >= 5) && fireBall && !destroyed) {
     mainscript* m = mainscript::Instance.get();
     m->CheckFreeChicken();
     setTarget = false;
@@ -113,7 +114,7 @@ void ball::ApplyBorders() {
   const Vec3 p = self.position();
   Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
   if (p.y <= bottomBorder && target.y < 0) {
-    explode();
+    growUp();
     StopBall(false);
     return;
   }
@@ -157,7 +158,7 @@ void ball::HandleContact(GameObject& other) {
       DestroySingle(other);
     } else {
       StopBall(true);
-      DestroyCor(fireballArray, 1e-12f);
+      StartRoutine(DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f));
     }
     return;
   }
@@ -169,7 +170,7 @@ void ball::HandleContact(GameObject& other) {
   if (otherName == "TopBorder" && setTarget && (mode == ModeGame::Vertical || mode == ModeGame::Animals) &&
       !findMesh) {
     StopBall(true);
-    if (fireBall) DestroyCor(fireballArray, 1e-12f);
+    if (fireBall) StartRoutine(DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f));
   }
 }
 

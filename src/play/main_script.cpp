@@ -59,27 +59,6 @@ void mainscript::Start() {
   GamePlay::SetGameStatus(GameState::BlockedGame);
 }
 
-void mainscript::SetComboCount(int n) {
-  comboCount_ = n;
-  SoundBase* sounds = SoundBase::Instance.get();
-  auto play = [sounds](int i) {
-    if (sounds && std::size_t(i) < sounds->combo.size()) sounds->PlayOneShot(sounds->combo[std::size_t(i)]);
-  };
-  if (n >= 1) {
-    play(std::min(n, 6) - 1);
-    if (creatorBall* builder = creatorBall::Instance.get()) builder->CreateBug(lastBall, n);
-    if (n >= 6) {
-      play(5);
-      if (GameObject* fire = FireEffect.get()) fire->SetActive(true);
-      doubleScore = 2;
-    }
-  } else {
-    DestroyBugs();
-    if (GameObject* fire = FireEffect.get()) fire->SetActive(false);
-    doubleScore = 1;
-  }
-}
-
 void mainscript::Update() {
   Engine& e = engine();
   if (AudioSource* own = gameObject().GetComponent<AudioSource>()) own->SetVolume(noSound ? 0.0f : 0.5f);
@@ -201,22 +180,6 @@ void mainscript::SetColorsForNewBall() {
   look->SetColor(PickColor(colorsDict, engine().random()));
 }
 
-void mainscript::connectNearBallsGlobal() {
-  // Board bubbles keep their behaviour switched off, so look at every one regardless.
-  for (ball* b : engine().FindObjectsOfType<ball>())
-    if (b->gameObject().layer() == 9) b->connectNearBalls();
-}
-
-void mainscript::destroyAllballs() {
-  GameObject* container = Balls.get();
-  if (!container) return;
-  for (const auto& child : container->children())
-    if (GameObject* b = child.get(); b && !b->CompareTag("centerball")) {
-      if (ball* bb = b->GetComponent<ball>()) bb->SetDestroyed(true);
-      engine().Destroy(b);
-    }
-}
-
 void mainscript::ChangeBoost() {
   Grid* catapult = boxCatapult ? boxCatapult->GetComponent<Grid>() : nullptr;
   Grid* second = boxSecond ? boxSecond->GetComponent<Grid>() : nullptr;
@@ -256,42 +219,6 @@ void mainscript::CheckBallsBorderCross() {
       if (ball* bb = b->GetComponent<ball>()) bb->CheckBallCrossedBorder();
 }
 
-Routine mainscript::destroyAloneBall() {
-  newBall2 = {};
-  co_await WaitForSeconds{std::max(double(countOfPreparedToDestroy) / 50.0, 0.6)};
-  connectNearBallsGlobal();
-  StartRoutine(getBallsForMesh());
-  dropingDown = false;
-  if (LevelData::mode == ModeGame::Rounded) {
-    CheckBallsBorderCross();
-  } else if (creatorBall* builder = creatorBall::Instance.get()) {
-    builder->MoveLevelDown();
-  }
-  co_await NextFrame{};
-  GetColorsInGame();
-  newBall = {};
-  SetColorsForNewBall();
-}
-
-Routine mainscript::getBallsForMesh() {
-  Engine& e = engine();
-  const std::uint32_t ballLayer = layer::Bit(layer::kBall);
-  for (GameObject* cell : e.FindAllWithTag("Mesh")) {
-    Grid* grid = cell->GetComponent<Grid>();
-    if (!grid) continue;
-    for (Collider2D* c : e.physics().OverlapCircleAll(cell->position().xy(), 0.1f, ballLayer)) {
-      GameObject& b = c->gameObject();
-      grid->SetBusy(b.self());
-      if (bouncer* mover = b.GetComponent<bouncer>()) mover->offset = grid->offset;
-    }
-  }
-  co_await WaitForSeconds{0.2};
-}
-
-// Bugs leave with the creatures' own behaviour; the wheel's centre check and the arcade
-// drop come with the level modes.
-void mainscript::DestroyBugs() {}
-void mainscript::CheckFreeChicken() {}
 void mainscript::dropDown() {}
 
 Routine mainscript::ShowArrows() {

@@ -7,6 +7,7 @@
 #include "platform/template.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "play/ball_list.h"
 
 namespace hp {
 
@@ -32,7 +33,6 @@ class mainscript : public Component {
   int TotalTargets = 0;
   int stars = 0;
   int bounceCounter = 0;
-  int countOfPreparedToDestroy = 0;
   int bugSounds = 0, potSounds = 0;
   float dropDownTime = 0;
   float ArcadedropDownTime = 0;
@@ -41,6 +41,13 @@ class mainscript : public Component {
   bool noSound = false;
   bool isPaused = false;
   bool gameOver = false;
+  int countOfPreparedToDestroy = 0;  // size of the last matched group
+  bool destringAloneBall = false;    // the sweep is examining bubbles
+  BallList controlArray;             // bubbles found to hang in the current sweep
+  int arraycounter = 0;
+  BallList fixedBalls;
+  Ref<GameObject> perfect;     // the praise banner
+  Ref<GameObject> FireEffect;  // shown while the combo is 6 or more
   std::array<Ref<GameObject>, 3> starsObject;
   Ref<GameObject> checkBall;  // the shot that has just settled, waiting to be resolved
   Ref<GameObject> newBall;    // the shot from launch until its sweep has finished
@@ -49,7 +56,6 @@ class mainscript : public Component {
   Ref<GameObject> TopBorder;
   Ref<GameObject> Balls;        // "-Ball"
   Ref<GameObject> CanvasScore;  // parent of the floating score texts
-  Ref<GameObject> FireEffect;   // shown while the combo is 6 or more
   Ref<GameObject> arrows;       // the hint arrows
   Template popupScore;
   Template targetStarPrefab;
@@ -57,11 +63,12 @@ class mainscript : public Component {
   float bottomBorder = -6, topBorder = 6, leftBorder = -4, rightBorder = 4, gameOverBorder = -2;
 
   static int Score() { return score; }
+  int ComboCount() const { return _ComboCount; }
+  // Brings a bug in from the last shot for every combo, doubles pot points from 6 on, and
+  // sends the bugs away when the combo breaks.
+  void SetComboCount(int n);
   int TargetCounter1() const { return TargetCounter; }
   void SetTargetCounter1(int v) { TargetCounter = v; }
-  int ComboCount() const { return comboCount_; }
-  // Sounds the combo, brings a bug to the last shot's place; a broken combo sends bugs away.
-  void SetComboCount(int n);
 
   void Awake() override;
   void Start() override;
@@ -78,19 +85,23 @@ class mainscript : public Component {
   // Swaps the two waiting bubbles; nothing unless both rest in their boxes.
   void ChangeBoost();
   void connectNearBallsGlobal();
+  // Pops every bubble but the wheel's centre, for no points.
+  void destroyAllballs();
+  void destroy(GameObject& obj);
+  // Releases every bubble of b into free fall.
+  void destroy(const BallList& b);
+  static bool findInArray(const BallList& b, const GameObject* destObj) { return hp::findInArray(b, destObj); }
+  void explode(GameObject&) {}
+  // The loose-bubble sweep after every shot: whatever no longer hangs falls, the field
+  // moves, the supply colours are refreshed and the next shot is allowed.
+  Routine destroyAloneBall();
+  // Links cells and the bubbles sitting on them again.
+  Routine getBallsForMesh();
   // Pops board bubbles that overlap a popping object or the supply.
   void CheckBallsBorderCross();
-  // Clears the board of every bubble but the wheel's centre (a developer shortcut).
-  void destroyAllballs();
-
-  // The aftermath of a shot: frees the launch, moves the field, relinks cells, refreshes
-  // the supply colours. Loose groups do not fall yet.
-  Routine destroyAloneBall();
-  // Links cells to the bubbles on them again.
-  Routine getBallsForMesh();
-  // Collaborators of later parts of play, kept to what shooting needs.
-  void DestroyBugs();
   void CheckFreeChicken();
+  void DestroyBugs();
+  // The arcade drop of the field by one row; it comes with the level modes.
   void dropDown();
 
  private:
@@ -98,7 +109,7 @@ class mainscript : public Component {
   Routine ShowArrows();
   void ResolveShot();
   void UpdateStars();
-  int comboCount_ = 0;
+  int _ComboCount = 0;
 };
 
 }  // namespace hp

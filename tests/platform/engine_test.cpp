@@ -93,11 +93,12 @@ TEST(Engine, DisabledComponentsAndInactiveObjectsGetNoUpdate) {
 TEST(Engine, ObjectCreatedInactiveAwakesWhenFirstActivated) {
   Journal j;  // outlives the engine, which reports to it as it shuts down
   Engine engine;
-  engine.BeginBuild();
-  auto panel = engine.CreateObject("panel");
-  panel->AddComponent<Recorder>(j, "p");
-  panel->SetActive(false);
-  engine.EndBuild();
+  auto panel = engine.Instantiate([&](Engine& e) {
+    auto p = e.CreateObject("panel");
+    p->AddComponent<Recorder>(j, "p");
+    p->SetActive(false);
+    return p;
+  });
   EXPECT_TRUE(j.lines.empty());
   panel->SetActive(true);
   EXPECT_EQ(j.lines, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
@@ -268,15 +269,16 @@ TEST(Engine, OnDestroyCannotLeaveRoutinesOrDelayedCallsBehind) {
 TEST(Engine, ActivatingDuringABuildWakesWithTheBuildersValues) {
   Journal j;
   Engine engine;
-  engine.BeginBuild();
   auto hidden = engine.CreateObject("hidden");
   hidden->SetActive(false);
-  engine.EndBuild();
-  engine.BeginBuild();
-  hidden->AddComponent<Recorder>(j, "h");
-  hidden->SetActive(true);
-  EXPECT_TRUE(j.lines.empty()) << "nothing wakes before the build ends";
-  engine.EndBuild();
+  bool quietDuringBuild = false;
+  engine.Instantiate([&](Engine&) {
+    hidden->AddComponent<Recorder>(j, "h");
+    hidden->SetActive(true);
+    quietDuringBuild = j.lines.empty();
+    return hidden;
+  });
+  EXPECT_TRUE(quietDuringBuild) << "nothing wakes before the build ends";
   EXPECT_EQ(j.lines, (std::vector<std::string>{"h.Awake", "h.OnEnable"}));
 }
 
@@ -293,6 +295,33 @@ TEST(Engine, AFailingHookIsLoggedAndTheFrameGoesOn) {
   engine.RunFrame();
   EXPECT_TRUE(engine.log().Contains("boom"));
   EXPECT_EQ(j.Count("g.Update"), 1);
+}
+
+TEST(Engine, PhysicsStepsSeeTheStepsClock) {
+  Engine engine;
+  struct Stepper : Component {
+    std::vector<double> times;
+    std::vector<float> deltas;
+    double frameTime = 0;
+    float frameDelta = 0;
+    void FixedUpdate() override {
+      times.push_back(engine().time());
+      deltas.push_back(engine().deltaTime());
+    }
+    void Update() override {
+      frameTime = engine().time();
+      frameDelta = engine().deltaTime();
+    }
+  };
+  auto& s = engine.CreateObject("s")->AddComponent<Stepper>();
+  for (int i = 0; i < 6; ++i) engine.RunFrame();  // 0.1 s: five steps
+  ASSERT_EQ(s.times.size(), 5u);
+  for (std::size_t i = 0; i < s.times.size(); ++i) {
+    EXPECT_NEAR(s.times[i], 0.02 * double(i + 1), 1e-9);
+    EXPECT_FLOAT_EQ(s.deltas[i], 0.02f);
+  }
+  EXPECT_NEAR(s.frameTime, 0.1, 1e-9) << "the frame's own clock is back for Update";
+  EXPECT_FLOAT_EQ(s.frameDelta, float(1.0 / 60.0));
 }
 
 TEST(Engine, TextResourcesComeFromTheAssetsFolderOnly) {

@@ -23,21 +23,24 @@ bool Shown(HeadlessGame& game, const char* path) {
   return g && g->activeInHierarchy();
 }
 
+// Fixture 9: one row of alternating colours, so that shots far apart never match.
 TEST(Controller, OneMovePerShotAndGameOverOnceTheLastShotIsSwept) {
-  auto game = Playing(1);
+  auto game = Playing(9);
   LevelData::SetLimitAmount(2);
   mainscript& m = *mainscript::Instance;
   ScriptAction shoot;
   shoot.kind = ScriptAction::Kind::kShoot;
-  shoot.x = -1;
+  shoot.x = -2;
   shoot.y = 3;
   ASSERT_FALSE(game->Perform(shoot));
   EXPECT_FLOAT_EQ(LevelData::LimitAmount(), 1);
   EXPECT_GT(m.dropDownTime, 0) << "a shot that burst nothing schedules a drop";
   game->RunSeconds(0.6);
   EXPECT_EQ(m.dropDownTime, 0);
+  // The first sweep ends before the last shot goes (it would clear that shot's guard too).
+  ASSERT_TRUE(game->RunUntil([&] { return !m.newBall; }, 5));
 
-  Ref<GameObject> last = Fire(*game, {1, 3});
+  Ref<GameObject> last = Fire(*game, {2, 3});
   ASSERT_TRUE(Flying(last));
   int sweeping = 0, idle = 0;  // frames out of moves but still playing
   ASSERT_TRUE(game->RunUntil([&] {

@@ -159,6 +159,7 @@ TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
     game->input().HoldKey("d");
     game->RunFrames(1);
     game->input().ReleaseKey("d");
+    game->RunFrames(70);  // the pops end 1.1 s after they begin
     EXPECT_EQ(game->engine().Find("-Ball")->childCount() == 0, dev) << "D clears the board";
     game->input().HoldKey("w");
     game->RunFrames(1);
@@ -176,9 +177,11 @@ TEST(GameState, TallScreensGetAWiderView) {
     engine.SetScreenSize({c.w, c.h});
     auto cam = engine.CreateObject("cam");
     cam->AddComponent<Camera>().orthographicSize = 7.1f;
-    engine.BeginBuild();
-    engine.CreateObject("state")->AddComponent<GamePlay>()._cam = cam;
-    engine.EndBuild();
+    engine.Instantiate([&](Engine& e) {
+      auto state = e.CreateObject("state");
+      state->AddComponent<GamePlay>()._cam = cam;
+      return state;
+    });
     EXPECT_FLOAT_EQ(cam->GetComponent<Camera>()->orthographicSize, c.size) << c.w << "x" << c.h;
   }
 }
