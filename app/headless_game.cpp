@@ -129,6 +129,11 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   return game;
 }
 
+// The engine may still log while it shuts down; the state list goes before it.
+HeadlessGame::~HeadlessGame() {
+  if (engine_) engine_->log().SetWatcher({});
+}
+
 ScriptedInput& HeadlessGame::input() { return static_cast<ScriptedInput&>(engine_->inputSource()); }
 
 void HeadlessGame::RunFrames(int frames) {

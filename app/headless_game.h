@@ -40,6 +40,7 @@ class HeadlessGame {
  public:
   // Fails (with a message naming the file and line) when the level cannot be read.
   static std::unique_ptr<HeadlessGame> Start(HeadlessOptions options, std::string* error);
+  ~HeadlessGame();
 
   Engine& engine() { return *engine_; }
   ScriptedInput& input();

@@ -101,7 +101,7 @@ void BuildCanvas(Engine& e) {
 
   // The swap of the two waiting bubbles, low at the left, below the line where a release
   // would shoot.
-  UiButton& change = AddButton(e, canvas, "Change", "Change", {0, 0}, {72, 96}, [] {
+  UiButton& change = AddButton(e, canvas, "Change", "Change", {0, 0}, {64, 130}, [] {
     if (GamePlay::GameStatus() != GameState::Playing) return;
     if (mainscript* m = mainscript::Instance.get()) m->ChangeBoost();
   });
