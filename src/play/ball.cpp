@@ -47,7 +47,4 @@ void ball::CheckBallCrossedBorder() {
     DestroySingle(gameObject());
 }
 
-// MERGE: the wobble lands with its own file; this empty body only keeps the branch linking.
-void ball::PlayHitAnim(Vec3) {}
-
 }  // namespace hp
