@@ -154,6 +154,8 @@ void ball::HandleContact(GameObject& other) {
     }
     const std::string& tag = other.tag();
     if (Contains(tag, "animal") || Contains(tag, "empty") || Contains(tag, "centerball")) return;
+    // Its box and its circle meet the fire ball in the same step: burn it once.
+    if (otherBall && otherBall->Destroyed()) return;
     if (--fireBallLimit >= 1) {
       DestroySingle(other);
     } else {

@@ -202,5 +202,39 @@ TEST(ShotFlight, SettledShotIsResolvedInTheFrameItSettles) {
   EXPECT_EQ(settledFrames, 1);
 }
 
+// Fixture 10: a zigzag column of eleven bubbles straight above the catapult, all below the
+// height where a fire ball leaves the screen, the wheel's centre seventh from the bottom.
+TEST(ShotFlight, FireBallBurnsNineAndStopsAtTheTenth) {
+  auto game = Playing(10);
+  ASSERT_TRUE(game->RunUntil(testing::Launchable, 10));
+  std::vector<Ref<GameObject>> column;  // bottom first
+  for (const auto& child : game->engine().Find("-Ball")->children()) column.push_back(child);
+  std::sort(column.begin(), column.end(), [](const Ref<GameObject>& a, const Ref<GameObject>& b) {
+    return a->position().y < b->position().y;
+  });
+  ASSERT_EQ(column.size(), 11u);
+  ASSERT_LT(column.back()->position().y, 5.0f);
+  ASSERT_TRUE(column[6]->CompareTag("centerball"));
+  // What the fire-ball boost makes of the catapult bubble.
+  GameObject* fire = CatapultBubble();
+  ball& b = *fire->GetComponent<ball>();
+  b.fireBall = true;
+  b.fireballArray = {fire->self()};
+  fire->SetTag("Ball");
+  fire->GetComponent<CircleCollider2D>()->SetEnabled(false);
+  const int score = mainscript::score;
+  Ref<GameObject> shot = Fire(*game, {0, 3});
+  ASSERT_TRUE(Flying(shot));
+  ASSERT_TRUE(game->RunUntil([&] { return !Flying(shot); }, 3));
+  game->RunSeconds(0.1);
+  auto popped = [&](std::size_t i) { return !column[i] || column[i]->GetComponent<ball>()->Destroyed(); };
+  for (std::size_t i = 0; i < column.size(); ++i) {
+    const bool burnt = i < 10 && i != 6;  // nine colour bubbles; the centre neither stops nor counts
+    EXPECT_EQ(popped(i), burnt) << "bubble " << i << " from the bottom";
+  }
+  EXPECT_TRUE(!shot || shot->GetComponent<ball>()->Destroyed()) << "the fire ball popped itself";
+  EXPECT_EQ(mainscript::score - score, 9 * 10 + 10);
+}
+
 }  // namespace
 }  // namespace hp
