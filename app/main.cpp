@@ -77,7 +77,7 @@ int Simulate(const CommandLine& cl) {
   if (!game) return Fail(error);
   game->CloseGoalPanel();
   if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
-  game->RunSeconds(2);  // let falls and flights end
+  game->RunToStableEnd();
   std::fputs(game->ReportJson().c_str(), stdout);
   return 0;
 }
