@@ -1,47 +1,38 @@
 // hexpop: the command line, the windowed run and the headless runs.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <clocale>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "cli.h"
 #include "game_setup.h"
 #include "headless_game.h"
-#include "platform/sdl_audio.h"
 #include "platform/sdl_video.h"
-#include "platform/settings_store.h"
+#include "platform/text_input.h"
+#include "window_run.h"
 
 namespace hp {
 namespace {
 
-// Wall-clock frame time; a long stall counts as a tenth of a second so nothing jumps.
-class RealClock final : public FrameClock {
- public:
-  RealClock() : last_(SDL_GetPerformanceCounter()) {}
-  double Advance() override {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
-    last_ = now;
-    return dt > 0.1 ? 0.1 : dt;
-  }
-
- private:
-  Uint64 last_;
-};
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "hexpop: %s\n", message.c_str());
   return 2;
+}
+
+// A font named on the command line must load, so that a wrong path is refused at once and
+// not drawn as missing text.
+std::optional<std::string> CheckFont(const std::filesystem::path& font) {
+  if (font.empty()) return std::nullopt;
+  std::error_code ec;
+  // Checked first: opening a FIFO or a device would block or read without end.
+  if (!std::filesystem::is_regular_file(font, ec)) return "font " + font.string() + " is not a file";
+  SdlLibrary library;
+  if (!library.ok()) return "cannot start SDL: " + library.error();
+  TTF_Font* opened = TTF_OpenFont(font.string().c_str(), 16);
+  if (!opened) return "cannot load font " + font.string() + ": " + TTF_GetError();
+  TTF_CloseFont(opened);
+  return std::nullopt;
 }
 
 std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* error) {
@@ -56,12 +47,12 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
 }
 
 std::optional<std::vector<ScriptAction>> LoadScript(const std::filesystem::path& file, std::string* error) {
-  const std::optional<std::string> text = ReadFile(file);
-  if (!text) {
-    *error = "cannot read shot script " + file.string();
+  const TextRead script = ReadTextFile(file);
+  if (!script.text) {
+    *error = "cannot read shot script " + file.string() + ": " + script.error;
     return std::nullopt;
   }
-  ScriptParse parsed = ParseShotScript(*text, file.string());
+  ScriptParse parsed = ParseShotScript(*script.text, file.string());
   if (!parsed.error.empty()) {
     *error = parsed.error;
     return std::nullopt;
@@ -77,6 +68,8 @@ int RunScript(HeadlessGame& game, const std::vector<ScriptAction>& actions, cons
 }
 
 int Simulate(const CommandLine& cl) {
+  // Nothing is drawn, but the same command line must be refused here as in a screenshot.
+  if (auto problem = CheckFont(cl.font)) return Fail(*problem);
   std::string error;
   const auto actions = LoadScript(cl.shots, &error);
   if (!actions) return Fail(error);
@@ -84,12 +77,13 @@ int Simulate(const CommandLine& cl) {
   if (!game) return Fail(error);
   game->CloseGoalPanel();
   if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
-  game->RunSeconds(2);  // let falls and flights end
+  game->RunToStableEnd();
   std::fputs(game->ReportJson().c_str(), stdout);
   return 0;
 }
 
 int Screenshot(const CommandLine& cl) {
+  if (auto problem = CheckFont(cl.font)) return Fail(*problem);
   std::string error;
   std::optional<std::vector<ScriptAction>> actions;
   if (!cl.shots.empty()) {
@@ -110,53 +104,17 @@ int Screenshot(const CommandLine& cl) {
     }, 10);
     game->RunSeconds(0.5);
   }
-  if (!SaveScreenshot(e, cl.out, &error)) return Fail(error);
+  if (!SaveScreenshot(e, cl.out, &error, cl.font)) return Fail(error);
   std::fprintf(stderr, "wrote %s\n", cl.out.string().c_str());
   return 0;
 }
 
 int RunWindow(const CommandLine& cl) {
-  const std::filesystem::path assets = FindAssetsDir(cl.assets);
   std::string error;
-  std::unique_ptr<SdlWindow> window = SdlWindow::Open(assets, &error);
-  if (!window) return Fail("cannot open a window: " + error);
-  if (!cl.font.empty()) window->draw().SetFontFile(cl.font);
-
-  auto input = std::make_unique<SdlInput>();
-  SdlInput& events = *input;
-  SdlWindow& win = *window;
-  events.SetTouchMapper([&win](float nx, float ny) { return win.TouchToLogical(nx, ny); });
-
-  Log startupLog;
-  EngineOptions o;
-  o.assetsDir = assets;
-  o.clock = std::make_unique<RealClock>();
-  o.input = std::move(input);
-  o.renderer = window->Backend();
-  o.audio = SdlAudio::Open(assets, startupLog);
-  o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
-  o.devKeys = cl.dev;
-  const std::filesystem::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
-  o.settings = SettingsStore::Open(dataDir / "settings.db", [](const std::string& w) {
-    std::fprintf(stderr, "warning: %s\n", w.c_str());
-  });
-  Engine engine(std::move(o));
-  if (!cl.levels.empty()) engine.MountTextDir("Levels", cl.levels);
-  if (cl.level)
-    if (auto problem = CheckLevel(engine, *cl.level)) return Fail(*problem);
-  PrepareGame(engine, cl.level);
-  window->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
-  engine.LoadSceneNow(engine.HasScene("menu") && !cl.level ? "menu" : "game");
-
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  while (!engine.quitRequested() && window->PumpEvents(events)) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    engine.RunFrame();
-    // Without vsync (a virtual display) keep to the target frame rate.
-    const double budget = 1.0 / double(engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60);
-    const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
-    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
-  }
+  if (auto problem = CheckFont(cl.font)) return Fail(*problem);
+  std::unique_ptr<WindowRun> run = WindowRun::Start(cl, &error);
+  if (!run) return Fail(error);
+  LoopWindow(std::move(run));
   return 0;
 }
 

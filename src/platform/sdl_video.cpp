@@ -88,13 +88,17 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int limit
   return out;
 }
 
-std::filesystem::path DefaultFont() {
-  const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
-  for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+// The font shipped with the game, so text looks the same everywhere (a browser has no
+// system fonts); the system's copy only covers a desktop run from an assets folder without it.
+std::filesystem::path DefaultFont(const std::filesystem::path& assetsDir) {
+  const std::filesystem::path shipped = assetsDir / "fonts" / "DejaVuSans.ttf";
+  const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
+  for (const std::filesystem::path& candidate :
+       {shipped, system / "DejaVuSans-Bold.ttf", system / "DejaVuSans.ttf"}) {
     std::error_code ec;
-    if (std::filesystem::exists(dir / name, ec)) return dir / name;
+    if (std::filesystem::exists(candidate, ec)) return candidate;
   }
-  return dir / "DejaVuSans-Bold.ttf";
+  return shipped;
 }
 
 bool OnScreen(float cx, float cy, float w, float h, Vec2 screen) {
@@ -212,7 +216,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
 // ---------------------------------------------------------------- SdlDraw
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : library_(0), renderer_(renderer), sprites_(renderer, std::move(assetsDir)), fontFile_(DefaultFont()) {}
+    : library_(0), renderer_(renderer), sprites_(renderer, assetsDir), fontFile_(DefaultFont(assetsDir)) {}
 
 SdlDraw::~SdlDraw() = default;
 
@@ -680,7 +684,8 @@ std::unique_ptr<RenderBackend> SdlWindow::Backend() { return std::make_unique<Wi
 
 // ---------------------------------------------------------------- screenshots
 
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error) {
+bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error,
+                    const std::filesystem::path& font) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;
@@ -695,6 +700,7 @@ bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::strin
     SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return fail("software renderer");
     SdlDraw draw(renderer.get(), engine.assetsDir());
+    if (!font.empty()) draw.SetFontFile(font);
     draw.Draw(engine);
     SDL_RenderFlush(renderer.get());
   }

@@ -98,7 +98,7 @@ class SdlDraw final : public RenderBackend {
   SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir);
   ~SdlDraw() override;
   void Draw(Engine& engine) override;
-  // The font for every text; the default is DejaVu Sans Bold (or Regular) from the system.
+  // The font for every text; the default is assets/fonts/DejaVuSans.ttf, else the system's DejaVu Sans.
   void SetFontFile(std::filesystem::path path);
   const std::filesystem::path& fontFile() const { return fontFile_; }
   SpriteCache& sprites() { return sprites_; }
@@ -216,7 +216,9 @@ class SdlWindow {
   const SdlInput* mapped_ = nullptr;  // the input whose touch mapper points here
 };
 
-// Draws the engine's current scene at engine.screenSize() without a display and writes a PNG.
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error = nullptr);
+// Draws the engine's current scene at engine.screenSize() without a display and writes a PNG;
+// texts in `font`, or the default font when it is empty.
+bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error = nullptr,
+                    const std::filesystem::path& font = {});
 
 }  // namespace hp

@@ -5,6 +5,7 @@
 #include "play/ball.h"
 #include "play/bouncer.h"
 #include "play/color_ball_script.h"
+#include "play/line_point.h"
 #include "play/smooth_move.h"
 #include "platform/physics.h"
 #include "scenes/project.h"
@@ -21,8 +22,11 @@ Ref<GameObject> MakeBubble(Engine& engine) {
   g.AddComponent<ball>();
   g.AddComponent<ColorBallScript>();
   g.AddComponent<bouncer>();
+  // The box only senses: the circle is what a shot and a falling bubble bump with, so a
+  // fire ball, whose circle is off, burns through the field and turns at the walls by rule.
   auto& box = g.AddComponent<BoxCollider2D>();
   box.size = {0.5f, 0.5f};
+  box.isTrigger = true;
   auto& circle = g.AddComponent<CircleCollider2D>();
   circle.radius = 0.3f;
   circle.material = {0.0f, 0.0f};
@@ -79,6 +83,16 @@ Ref<GameObject> MakeBubbleExplosion(Engine& engine) {
   auto& burst = root->AddComponent<ParticleBurst>();
   burst.count = 10;
   burst.color = Color::Rgb(0xffffff, 0.9f);
+  return root;
+}
+
+Ref<GameObject> MakeAimDot(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("pointer");
+  auto& sprite = root->AddComponent<SpriteRenderer>();
+  sprite.sprite = "dot";
+  sprite.size = {0.28f, 0.28f};
+  sprite.sortingOrder = 45;  // over the bubbles and bugs, under the walls
+  root->AddComponent<LinePoint>();
   return root;
 }
 
