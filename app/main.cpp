@@ -10,7 +10,9 @@
 #include "game_setup.h"
 #include "headless_game.h"
 #include "platform/sdl_audio.h"
-#include "platform/sdl_video.h"
+#include "platform/screenshot.h"
+#include "platform/sdl_input.h"
+#include "platform/sdl_window.h"
 #include "platform/settings_store.h"
 
 namespace hp {

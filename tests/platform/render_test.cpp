@@ -8,7 +8,11 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/sdl_video.h"
+#include "platform/screenshot.h"
+#include "platform/sdl_draw.h"
+#include "platform/sdl_input.h"
+#include "platform/sprite_cache.h"
+#include "platform/sdl_window.h"
 #include "platform/ui.h"
 #include "platform/video_fixture.h"
 

@@ -1,57 +1,18 @@
-#include "platform/sdl_video.h"
-
-#include <SDL_image.h>
+#include "platform/sdl_draw.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/sdl_pixels.h"
 #include "platform/ui.h"
 
 namespace hp {
 namespace {
-
-int gLibraryUsers = 0;
-
-Uint8 Channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
-
-void Warn(Log* log, const std::string& text) {
-  if (log) {
-    log->Warning(text);
-  } else {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", text.c_str());
-  }
-}
-
-SdlPtr<SDL_Texture> MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
-  SdlPtr<SDL_Texture> t(SDL_CreateTextureFromSurface(renderer, surface));
-  if (t) {
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-  }
-  return t;
-}
-
-// A square surface with every pixel given by f(x, y) as ARGB.
-template <class F>
-SdlPtr<SDL_Surface> PaintSurface(int side, F&& f) {
-  SdlPtr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!s) return s;
-  SDL_LockSurface(s.get());
-  for (int y = 0; y < side; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < side; ++x) row[x] = f(x, y);
-  }
-  SDL_UnlockSurface(s.get());
-  return s;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -103,113 +64,6 @@ bool OnScreen(float cx, float cy, float w, float h, Vec2 screen) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- SdlLibrary
-
-SdlLibrary::SdlLibrary(std::uint32_t subsystems) : subsystems_(subsystems) {
-  if (gLibraryUsers == 0) {
-    if (SDL_Init(0) != 0 || TTF_Init() != 0) {
-      error_ = SDL_GetError();
-      return;
-    }
-    IMG_Init(IMG_INIT_PNG);
-  }
-  ++gLibraryUsers;
-  counted_ = true;
-  if (subsystems_ != 0 && SDL_InitSubSystem(subsystems_) != 0) {
-    error_ = SDL_GetError();
-    subsystems_ = 0;
-    return;
-  }
-  ok_ = true;
-}
-
-SdlLibrary::~SdlLibrary() {
-  if (subsystems_ != 0) SDL_QuitSubSystem(subsystems_);
-  if (!counted_ || --gLibraryUsers > 0) return;
-  IMG_Quit();
-  TTF_Quit();
-  SDL_Quit();
-}
-
-// ---------------------------------------------------------------- SpriteCache
-
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : renderer_(renderer), dir_(std::move(assetsDir)) {}
-
-SpriteCache::Source& SpriteCache::Load(const std::string& name) {
-  if (auto it = sources_.find(name); it != sources_.end()) return it->second;
-  Source& src = sources_[name];
-  const std::filesystem::path path = dir_ / "sprites" / (name + ".svg");
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  src.bytes = in ? bytes.str() : std::string();
-  if (!src.bytes.empty()) {
-    // The natural size fixes the aspect of every later rasterisation.
-    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
-    SdlPtr<SDL_Surface> natural(rw ? IMG_LoadSVG_RW(rw) : nullptr);
-    if (rw) SDL_RWclose(rw);
-    if (natural && natural->w > 0 && natural->h > 0) {
-      src.width = natural->w;
-      src.height = natural->h;
-    } else {
-      src.bytes.clear();
-    }
-  }
-  if (src.bytes.empty()) Warn(log_, "sprite missing or unreadable: " + name + " (" + path.string() + ")");
-  return src;
-}
-
-bool SpriteCache::IsMissing(const std::string& name) { return !name.empty() && Load(name).bytes.empty(); }
-
-Vec2 SpriteCache::NativeSize(const std::string& name) {
-  if (name.empty() || IsMissing(name)) return {float(kStep), float(kStep)};
-  const Source& src = Load(name);
-  return {float(src.width), float(src.height)};
-}
-
-SDL_Texture* SpriteCache::Placeholder() {
-  if (!placeholder_) {
-    const Uint32 fill = 0xff000000u | (Uint32(Channel(kPlaceholder.r)) << 16) |
-                        (Uint32(Channel(kPlaceholder.g)) << 8) | Channel(kPlaceholder.b);
-    const auto s = PaintSurface(kStep, [&](int, int) { return fill; });
-    if (s) placeholder_ = MakeTexture(renderer_, s.get());
-  }
-  return placeholder_.get();
-}
-
-SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
-  if (name.empty()) {
-    // Plain rectangles: a white texture takes the tint exactly.
-    auto& solid = textures_[{std::string(), 0}];
-    if (!solid) {
-      const auto s = PaintSurface(4, [](int, int) { return 0xffffffffu; });
-      if (s) solid = MakeTexture(renderer_, s.get());
-    }
-    return solid.get();
-  }
-  Source& src = Load(name);
-  if (src.bytes.empty()) return Placeholder();
-  const float scale = std::max({width / float(src.width), height / float(src.height), 0.0f});
-  const int longSide = int(std::ceil(float(std::max(src.width, src.height)) * scale));
-  const int side = std::clamp((longSide + kStep - 1) / kStep * kStep, kStep, kMaxSide);
-  auto& texture = textures_[{name, side}];
-  if (texture) return texture.get();
-  SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
-  // Fits the picture into side × side keeping its aspect, so its long side is `side`.
-  SdlPtr<SDL_Surface> surface(rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr);
-  if (rw) SDL_RWclose(rw);
-  if (surface) texture = MakeTexture(renderer_, surface.get());
-  if (!texture) {
-    Warn(log_, "sprite not drawn: " + name + ": " + SDL_GetError());
-    src.bytes.clear();
-    return Placeholder();
-  }
-  return texture.get();
-}
-
-// ---------------------------------------------------------------- SdlDraw
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
     : library_(0), renderer_(renderer), sprites_(renderer, std::move(assetsDir)), fontFile_(DefaultFont()) {}
@@ -408,7 +262,7 @@ TTF_Font* SdlDraw::Font(int pixelSize, int outline) {
   if (!font) {
     font.reset(TTF_OpenFont(fontFile_.string().c_str(), pixelSize));
     if (!font) {
-      if (!fontWarned_) Warn(log_, "font not loaded: " + fontFile_.string() + ": " + TTF_GetError());
+      if (!fontWarned_) SdlWarn(log_, "font not loaded: " + fontFile_.string() + ": " + TTF_GetError());
       fontWarned_ = true;
       fonts_.erase({pixelSize, outline});
       return nullptr;
@@ -506,200 +360,6 @@ SDL_Texture* SdlDraw::Disc() {
     if (s) disc_ = MakeTexture(renderer_, s.get());
   }
   return disc_.get();
-}
-
-// ---------------------------------------------------------------- SdlInput
-
-SdlInput::SdlInput()
-    : touchMapper_([](float nx, float ny) {
-        return Vec2{nx * Canvas::kReferenceWidth, ny * Canvas::kReferenceHeight};
-      }) {}
-
-void SdlInput::Feed(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
-      pointer_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::kDown : PointerEvent::kUp,
-                          {float(e.button.x), float(e.button.y)}});
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
-      pointer_.push_back({PointerEvent::kMove, {float(e.motion.x), float(e.motion.y)}});
-      break;
-    case SDL_FINGERDOWN:
-      if (fingerActive_) return;
-      fingerActive_ = true;
-      finger_ = e.tfinger.fingerId;
-      pointer_.push_back({PointerEvent::kDown, touchMapper_(e.tfinger.x, e.tfinger.y)});
-      break;
-    case SDL_FINGERMOTION:
-      if (!fingerActive_ || e.tfinger.fingerId != finger_) return;
-      pointer_.push_back({PointerEvent::kMove, touchMapper_(e.tfinger.x, e.tfinger.y)});
-      break;
-    case SDL_FINGERUP:
-      if (!fingerActive_ || e.tfinger.fingerId != finger_) return;
-      fingerActive_ = false;
-      pointer_.push_back({PointerEvent::kUp, touchMapper_(e.tfinger.x, e.tfinger.y)});
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const SDL_Keycode key = e.key.keysym.sym;
-      const bool down = e.type == SDL_KEYDOWN;
-      if (down && !e.key.repeat && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) back_ = true;
-      std::string name = SDL_GetKeyName(key);
-      for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-      if (name.empty()) return;
-      if (down) {
-        keys_.insert(name);
-      } else {
-        keys_.erase(name);
-      }
-      break;
-    }
-    case SDL_WINDOWEVENT:
-      // Keys released while another window had focus never arrive.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.clear();
-      break;
-    default:
-      break;
-  }
-}
-
-InputState SdlInput::Poll(const InputState&) {
-  InputState s;
-  while (!pointer_.empty()) {
-    const PointerEvent e = pointer_.front();
-    if (e.kind != PointerEvent::kMove) {
-      if ((e.kind == PointerEvent::kDown) == held_) {
-        pointer_.pop_front();  // a repeat of the state we are in
-        continue;
-      }
-      held_ = e.kind == PointerEvent::kDown;
-      (held_ ? s.pointerDown : s.pointerUp) = true;
-      at_ = e.at;
-      pointer_.pop_front();
-      break;  // later events belong to later frames, so the edge keeps its own point
-    }
-    at_ = e.at;
-    pointer_.pop_front();
-  }
-  s.pointerHeld = held_;
-  s.pointerScreen = at_;
-  s.backPressed = back_;
-  back_ = false;
-  s.keysHeld = keys_;
-  return s;
-}
-
-// ---------------------------------------------------------------- SdlWindow
-
-namespace {
-
-class WindowBackend final : public RenderBackend {
- public:
-  explicit WindowBackend(SdlWindow& window) : window_(window) {}
-  void Draw(Engine& engine) override {
-    window_.draw().Draw(engine);
-    SDL_RenderPresent(window_.renderer());
-  }
-
- private:
-  SdlWindow& window_;
-};
-
-}  // namespace
-
-std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDir, std::string* error) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + SDL_GetError();
-    return std::unique_ptr<SdlWindow>();
-  };
-  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-  std::unique_ptr<SdlWindow> w(new SdlWindow);
-  w->library_ = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  if (!w->library_->ok()) return fail("SDL video");
-
-  // Shrink to fit small displays, keeping the portrait shape.
-  int width = kWidth, height = kHeight;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < kHeight + 40) {
-    height = std::max(240, usable.h - 40);
-    width = height * kWidth / kHeight;
-  }
-  w->window_.reset(SDL_CreateWindow("hexpop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!w->window_) return fail("window");
-  w->renderer_.reset(
-      SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!w->renderer_) return fail("renderer");
-  SDL_RenderSetLogicalSize(w->renderer_.get(), kWidth, kHeight);
-  w->draw_ = std::make_unique<SdlDraw>(w->renderer_.get(), assetsDir);
-  return w;
-}
-
-SdlWindow::~SdlWindow() = default;
-
-Vec2 SdlWindow::TouchToLogical(float nx, float ny) const {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_.get(), &ww, &wh);
-  float x = 0, y = 0;
-  SDL_RenderWindowToLogical(renderer_.get(), int(nx * float(ww)), int(ny * float(wh)), &x, &y);
-  return {x, y};
-}
-
-bool SdlWindow::PumpEvents(SdlInput& input) {
-  if (mapped_ != &input) {
-    input.SetTouchMapper([this](float nx, float ny) { return TouchToLogical(nx, ny); });
-    mapped_ = &input;
-  }
-  bool running = true;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-      case SDL_APP_TERMINATING:
-        running = false;
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        if (onPause_) onPause_(true);
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        if (onPause_) onPause_(false);
-        break;
-      default:
-        input.Feed(e);
-        break;
-    }
-  }
-  return running;
-}
-
-std::unique_ptr<RenderBackend> SdlWindow::Backend() { return std::make_unique<WindowBackend>(*this); }
-
-// ---------------------------------------------------------------- screenshots
-
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + SDL_GetError();
-    return false;
-  };
-  SdlLibrary library;
-  if (!library.ok()) return fail("SDL");
-  const Vec2 size = engine.screenSize();
-  const int w = std::max(1, int(std::lround(size.x))), h = std::max(1, int(std::lround(size.y)));
-  SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-  if (!surface) return fail("surface");
-  {
-    SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(surface.get()));
-    if (!renderer) return fail("software renderer");
-    SdlDraw draw(renderer.get(), engine.assetsDir());
-    draw.Draw(engine);
-    SDL_RenderFlush(renderer.get());
-  }
-  if (IMG_SavePNG(surface.get(), png.string().c_str()) != 0) return fail("writing " + png.string());
-  return true;
 }
 
 }  // namespace hp

@@ -1,0 +1,12 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace hp {
+
+class Engine;
+
+// Draws the engine's current scene at engine.screenSize() without a display and writes a PNG.
+bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error = nullptr);
+
+}  // namespace hp

@@ -1,0 +1,43 @@
+#pragma once
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace hp {
+
+// Mouse, touch and keys from SDL events, handed to the engine once a frame. The first
+// finger down is the pointer; touch synthesised mouse events are ignored.
+class SdlInput final : public InputSource {
+ public:
+  // Maps a touch point (0…1 of the window) to screen pixels.
+  using TouchMapper = std::function<Vec2(float nx, float ny)>;
+
+  SdlInput();
+  void SetTouchMapper(TouchMapper mapper) { touchMapper_ = std::move(mapper); }
+  void Feed(const SDL_Event& event);
+  // One press or one release edge a frame: a release that came with its press is
+  // reported the next frame, as a scripted tap is.
+  InputState Poll(const InputState& previous) override;
+
+ private:
+  struct PointerEvent {
+    enum Kind { kDown, kMove, kUp } kind;
+    Vec2 at;
+  };
+  std::deque<PointerEvent> pointer_;
+  std::set<std::string> keys_;
+  bool back_ = false;
+  bool held_ = false;
+  Vec2 at_{};
+  bool fingerActive_ = false;
+  SDL_FingerID finger_ = 0;
+  TouchMapper touchMapper_;
+};
+
+}  // namespace hp

@@ -1,0 +1,52 @@
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/sdl_draw.h"
+#include "platform/sdl_library.h"
+
+namespace hp {
+
+class SdlInput;
+
+// The game's window: 540 × 960 logical pixels, resizable, letterboxed.
+class SdlWindow {
+ public:
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+
+  // None, with the reason in *error, when no window or renderer can be made.
+  static std::unique_ptr<SdlWindow> Open(const std::filesystem::path& assetsDir, std::string* error = nullptr);
+  ~SdlWindow();
+
+  // Feeds this frame's events to the input (and maps its touches to this window); false
+  // once the window is asked to close.
+  bool PumpEvents(SdlInput& input);
+  // Called with true when the app goes to the background, false when it returns.
+  void SetPauseHandler(std::function<void(bool)> handler) { onPause_ = std::move(handler); }
+  // A render backend for the engine that draws into this window and presents; the window
+  // must outlive it.
+  std::unique_ptr<RenderBackend> Backend();
+  SdlDraw& draw() { return *draw_; }
+  SDL_Window* window() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+  // Touch point (0…1 of the window) to logical pixels.
+  Vec2 TouchToLogical(float nx, float ny) const;
+
+ private:
+  SdlWindow() = default;
+  std::unique_ptr<SdlLibrary> library_;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  std::unique_ptr<SdlDraw> draw_;
+  std::function<void(bool)> onPause_;
+  const SdlInput* mapped_ = nullptr;  // the input whose touch mapper points here
+};
+
+}  // namespace hp
