@@ -126,8 +126,6 @@ int RunWindow(const CommandLine& cl) {
 
   auto input = std::make_unique<SdlInput>();
   SdlInput& events = *input;
-  SdlWindow& win = *window;
-  events.SetTouchMapper([&win](float nx, float ny) { return win.TouchToLogical(nx, ny); });
 
   Log startupLog;
   EngineOptions o;

@@ -15,7 +15,9 @@ namespace hp {
 // finger down is the pointer; touch synthesised mouse events are ignored.
 class SdlInput final : public InputSource {
  public:
-  // Maps a touch point (0…1 of the window) to screen pixels.
+  // Maps a touch point to screen pixels. With a logical size on the renderer, SDL has already
+  // moved fingers onto its letterboxed picture (0…1 of the picture, clamped to its edges), so
+  // the default only scales them to the 540 × 960 logical pixels.
   using TouchMapper = std::function<Vec2(float nx, float ny)>;
 
   SdlInput();

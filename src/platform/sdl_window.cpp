@@ -53,19 +53,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDi
 
 SdlWindow::~SdlWindow() = default;
 
-Vec2 SdlWindow::TouchToLogical(float nx, float ny) const {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_.get(), &ww, &wh);
-  float x = 0, y = 0;
-  SDL_RenderWindowToLogical(renderer_.get(), int(nx * float(ww)), int(ny * float(wh)), &x, &y);
-  return {x, y};
-}
-
 bool SdlWindow::PumpEvents(SdlInput& input) {
-  if (mapped_ != &input) {
-    input.SetTouchMapper([this](float nx, float ny) { return TouchToLogical(nx, ny); });
-    mapped_ = &input;
-  }
   bool running = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {

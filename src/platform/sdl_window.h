@@ -25,8 +25,7 @@ class SdlWindow {
   static std::unique_ptr<SdlWindow> Open(const std::filesystem::path& assetsDir, std::string* error = nullptr);
   ~SdlWindow();
 
-  // Feeds this frame's events to the input (and maps its touches to this window); false
-  // once the window is asked to close.
+  // Feeds this frame's events to the input; false once the window is asked to close.
   bool PumpEvents(SdlInput& input);
   // Called with true when the app goes to the background, false when it returns.
   void SetPauseHandler(std::function<void(bool)> handler) { onPause_ = std::move(handler); }
@@ -36,8 +35,6 @@ class SdlWindow {
   SdlDraw& draw() { return *draw_; }
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
-  // Touch point (0…1 of the window) to logical pixels.
-  Vec2 TouchToLogical(float nx, float ny) const;
 
  private:
   SdlWindow() = default;
@@ -46,7 +43,6 @@ class SdlWindow {
   SdlPtr<SDL_Renderer> renderer_;
   std::unique_ptr<SdlDraw> draw_;
   std::function<void(bool)> onPause_;
-  const SdlInput* mapped_ = nullptr;  // the input whose touch mapper points here
 };
 
 }  // namespace hp

@@ -1,0 +1,127 @@
+#include "platform/sdl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_input.h"
+#include "platform/video_fixture.h"
+
+namespace hp {
+namespace {
+
+// The game's window resized to a phone's or a tablet's shape, fed real SDL events.
+class WindowOfSize : public ::testing::Test {
+ protected:
+  void Open(int width, int height) {
+    testing::UseDummyDrivers();
+    std::string error;
+    window_ = SdlWindow::Open(HEXPOP_SOURCE_ASSETS, &error);
+    ASSERT_TRUE(window_) << error;
+    SDL_SetWindowSize(window_->window(), width, height);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->window(), &w, &h);
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    ASSERT_TRUE(window_->PumpEvents(input_));  // the renderer takes the new size
+    Poll();
+  }
+  // Where a window pixel lands in the letterboxed 540 × 960 picture, worked out here from
+  // the shape alone: uniform scale, centred.
+  Vec2 Expected(float x, float y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->window(), &w, &h);
+    const float scale = std::min(float(w) / SdlWindow::kWidth, float(h) / SdlWindow::kHeight);
+    const float left = (float(w) - SdlWindow::kWidth * scale) / 2, top = (float(h) - SdlWindow::kHeight * scale) / 2;
+    return {(x - left) / scale, (y - top) / scale};
+  }
+  void PushFinger(Uint32 type, float nx, float ny) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = nx;
+    e.tfinger.y = ny;
+    e.tfinger.pressure = 1;
+    e.tfinger.windowID = SDL_GetWindowID(window_->window());
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(window_->window());
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  InputState Poll() {
+    EXPECT_TRUE(window_->PumpEvents(input_));
+    state_ = input_.Poll(state_);
+    return state_;
+  }
+
+  std::unique_ptr<SdlWindow> window_;
+  SdlInput input_;
+  InputState state_;
+};
+
+struct Shape {
+  int width, height;
+};
+
+class TouchAndClickOnWindow : public WindowOfSize, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(TouchAndClickOnWindow, LandOnTheLogicalPointUnderThem) {
+  const Shape shape = GetParam();
+  Open(shape.width, shape.height);
+  // Fractions of the window: near the top edge, the pause button's height, the centre, the
+  // catapult, the bottom edge, and off to the sides (in the bars of a wide window).
+  const struct {
+    float nx, ny;
+  } points[] = {{0.5f, 0.1f}, {0.9f, 0.2f}, {0.5f, 0.5f}, {0.3f, 0.85f}, {0.1f, 0.97f}, {0.02f, 0.5f}, {0.98f, 0.3f}};
+  for (const auto& p : points) {
+    const float px = p.nx * float(shape.width), py = p.ny * float(shape.height);
+    const Vec2 at = Expected(px, py);
+    const bool inside = at.x >= 0 && at.x <= SdlWindow::kWidth && at.y >= 0 && at.y <= SdlWindow::kHeight;
+    // A finger in the bars is held at the picture's edge.
+    const Vec2 want{std::clamp(at.x, 0.0f, float(SdlWindow::kWidth)), std::clamp(at.y, 0.0f, float(SdlWindow::kHeight))};
+    SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.height << " at " << p.nx << ", " << p.ny);
+
+    PushFinger(SDL_FINGERDOWN, p.nx, p.ny);
+    InputState s = Poll();
+    EXPECT_TRUE(s.pointerDown);
+    EXPECT_NEAR(s.pointerScreen.x, want.x, 1.0f);
+    EXPECT_NEAR(s.pointerScreen.y, want.y, 1.0f);
+    PushFinger(SDL_FINGERUP, p.nx, p.ny);
+    s = Poll();
+    EXPECT_TRUE(s.pointerUp);
+    EXPECT_NEAR(s.pointerScreen.y, want.y, 1.0f);
+
+    // A click in the bars is off the picture and touches nothing; mouse points are whole pixels.
+    if (!inside) continue;
+    PushMouse(SDL_MOUSEBUTTONDOWN, int(px), int(py));
+    s = Poll();
+    EXPECT_TRUE(s.pointerDown);
+    EXPECT_NEAR(s.pointerScreen.x, want.x, 1.5f);
+    EXPECT_NEAR(s.pointerScreen.y, want.y, 1.5f);
+    PushMouse(SDL_MOUSEBUTTONUP, int(px), int(py));
+    s = Poll();
+    EXPECT_TRUE(s.pointerUp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneTabletAndLandscape, TouchAndClickOnWindow,
+                         ::testing::Values(Shape{1080, 2340}, Shape{2340, 1080}, Shape{1536, 2048}, Shape{540, 960}),
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                           return std::to_string(shape.param.width) + "x" + std::to_string(shape.param.height);
+                         });
+
+}  // namespace
+}  // namespace hp
