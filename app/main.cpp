@@ -151,12 +151,16 @@ int RunWindow(const CommandLine& cl) {
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   while (!engine.quitRequested() && window->PumpEvents(events)) {
     const Uint64 start = SDL_GetPerformanceCounter();
-    engine.RunFrame();
+    {
+      const auto frame = window->HoldForFrame();
+      engine.RunFrame();
+    }
     // Without vsync (a virtual display) keep to the target frame rate.
     const double budget = 1.0 / double(engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60);
     const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
     if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
   }
+  window->SetPauseHandler(nullptr);  // the engine goes first
   return 0;
 }
 

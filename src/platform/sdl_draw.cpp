@@ -77,6 +77,13 @@ void SdlDraw::SetFontFile(std::filesystem::path path) {
   fontWarned_ = false;
 }
 
+void SdlDraw::DropCaches() {
+  sprites_.Clear();
+  texts_.clear();
+  fonts_.clear();
+  disc_.reset();
+}
+
 void SdlDraw::Draw(Engine& engine) {
   log_ = &engine.log();
   sprites_.SetLog(log_);

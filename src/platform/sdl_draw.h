@@ -37,6 +37,8 @@ class SdlDraw final : public RenderBackend {
   void SetFontFile(std::filesystem::path path);
   const std::filesystem::path& fontFile() const { return fontFile_; }
   SpriteCache& sprites() { return sprites_; }
+  // Frees every cached texture and font; the next frame makes what it needs again.
+  void DropCaches();
 
   static constexpr Color kNoCameraBackground = Color::Rgb(0x202020);
   // Text textures not drawn for this many frames are dropped.

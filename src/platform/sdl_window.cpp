@@ -31,6 +31,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDi
   std::unique_ptr<SdlWindow> w(new SdlWindow);
   w->library_ = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!w->library_->ok()) return fail("SDL video");
+  w->lifecycle_ = std::make_unique<AppLifecycleWatch>();
 
   // Shrink to fit small displays, keeping the portrait shape.
   int width = kWidth, height = kHeight;
@@ -59,21 +60,22 @@ bool SdlWindow::PumpEvents(SdlInput& input) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-      case SDL_APP_TERMINATING:
         running = false;
         break;
+      case SDL_APP_TERMINATING:
+      case SDL_APP_LOWMEMORY:
       case SDL_APP_WILLENTERBACKGROUND:
-        if (onPause_) onPause_(true);
-        break;
+      case SDL_APP_DIDENTERBACKGROUND:
+      case SDL_APP_WILLENTERFOREGROUND:
       case SDL_APP_DIDENTERFOREGROUND:
-        if (onPause_) onPause_(false);
-        break;
+        break;  // seen by the lifecycle watch as they were sent
       default:
         input.Feed(e);
         break;
     }
   }
-  return running;
+  if (lifecycle_->TakeLowMemory()) draw_->DropCaches();
+  return running && !lifecycle_->terminating();
 }
 
 std::unique_ptr<RenderBackend> SdlWindow::Backend() { return std::make_unique<WindowBackend>(*this); }

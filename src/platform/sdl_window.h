@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app_lifecycle.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/sdl_draw.h"
@@ -25,10 +26,14 @@ class SdlWindow {
   static std::unique_ptr<SdlWindow> Open(const std::filesystem::path& assetsDir, std::string* error = nullptr);
   ~SdlWindow();
 
-  // Feeds this frame's events to the input; false once the window is asked to close.
+  // Feeds this frame's events to the input; false once the window is asked to close or the
+  // system ends the app. Drops the drawing caches when the system is short of memory.
   bool PumpEvents(SdlInput& input);
-  // Called with true when the app goes to the background, false when it returns.
-  void SetPauseHandler(std::function<void(bool)> handler) { onPause_ = std::move(handler); }
+  // Called with true when the app goes to the background, false when it returns, at once
+  // from whichever thread SDL reports it on (see AppLifecycleWatch).
+  void SetPauseHandler(AppLifecycleWatch::PauseHandler handler) { lifecycle_->SetPauseHandler(std::move(handler)); }
+  // Hold around each frame, so a pause handler never runs in the middle of one.
+  std::unique_lock<std::recursive_mutex> HoldForFrame() { return lifecycle_->HoldForFrame(); }
   // A render backend for the engine that draws into this window and presents; the window
   // must outlive it.
   std::unique_ptr<RenderBackend> Backend();
@@ -42,7 +47,7 @@ class SdlWindow {
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   std::unique_ptr<SdlDraw> draw_;
-  std::function<void(bool)> onPause_;
+  std::unique_ptr<AppLifecycleWatch> lifecycle_;
 };
 
 }  // namespace hp

@@ -33,6 +33,11 @@ class SpriteCache {
   Vec2 NativeSize(const std::string& name);
   bool IsMissing(const std::string& name);
   std::size_t TextureCount() const { return textures_.size(); }
+  // Frees every texture; pictures already read stay known.
+  void Clear() {
+    textures_.clear();
+    placeholder_.reset();
+  }
 
  private:
   struct Source {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/render.h"
 #include "platform/sdl_input.h"
 #include "platform/video_fixture.h"
 
@@ -122,6 +128,83 @@ INSTANTIATE_TEST_SUITE_P(PhoneTabletAndLandscape, TouchAndClickOnWindow,
                          [](const ::testing::TestParamInfo<Shape>& shape) {
                            return std::to_string(shape.param.width) + "x" + std::to_string(shape.param.height);
                          });
+
+void PushApp(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+TEST_F(WindowOfSize, GoingToTheBackgroundPausesAtOnceEvenWhileNothingPolls) {
+  Open(540, 960);
+  std::vector<bool> calls;
+  window_->SetPauseHandler([&](bool paused) { calls.push_back(paused); });
+  // Sent as a phone sends them, from another thread, while the game loop polls nothing.
+  std::thread system([] {
+    PushApp(SDL_APP_WILLENTERBACKGROUND);
+    PushApp(SDL_APP_DIDENTERBACKGROUND);
+  });
+  system.join();
+  EXPECT_EQ(calls, std::vector<bool>{true}) << "the save must not wait for the poll loop";
+  const struct {
+    Uint32 event;
+    std::vector<bool> after;
+  } steps[] = {
+      {SDL_APP_WILLENTERBACKGROUND, {true}},  // already paused: not twice
+      {SDL_APP_WILLENTERFOREGROUND, {true}},
+      {SDL_APP_DIDENTERFOREGROUND, {true, false}},
+      {SDL_APP_DIDENTERFOREGROUND, {true, false}},
+      {SDL_APP_WILLENTERBACKGROUND, {true, false, true}},
+  };
+  for (const auto& step : steps) {
+    PushApp(step.event);
+    EXPECT_EQ(calls, step.after) << step.event;
+  }
+  EXPECT_TRUE(window_->PumpEvents(input_));
+  EXPECT_EQ(calls.size(), 3u) << "polling the same events again calls nothing";
+}
+
+TEST_F(WindowOfSize, EndingTheAppPausesOnceAndStopsTheLoop) {
+  Open(540, 960);
+  std::vector<bool> calls;
+  window_->SetPauseHandler([&](bool paused) { calls.push_back(paused); });
+  PushApp(SDL_APP_TERMINATING);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_FALSE(window_->PumpEvents(input_));
+}
+
+TEST_F(WindowOfSize, APauseFromAnotherThreadWaitsForTheFrameToEnd) {
+  Open(540, 960);
+  std::atomic<bool> inFrame{false}, overlapped{false};
+  window_->SetPauseHandler([&](bool) { overlapped = overlapped || inFrame; });
+  std::thread system;
+  {
+    const auto frame = window_->HoldForFrame();
+    inFrame = true;
+    system = std::thread([] { PushApp(SDL_APP_WILLENTERBACKGROUND); });
+    SDL_Delay(50);  // the push is waiting on the frame
+    inFrame = false;
+  }
+  system.join();
+  EXPECT_FALSE(overlapped);
+}
+
+TEST_F(WindowOfSize, LowMemoryDropsTheDrawingCaches) {
+  Open(540, 960);
+  EngineOptions o;
+  o.assetsDir = HEXPOP_SOURCE_ASSETS;
+  o.renderer = window_->Backend();
+  Engine engine(std::move(o));
+  auto sprite = engine.CreateObject("cam");
+  sprite->SetTag("MainCamera");
+  sprite->AddComponent<Camera>();
+  sprite->AddComponent<SpriteRenderer>().sprite = "button";
+  engine.RunFrame();
+  ASSERT_GT(window_->draw().sprites().TextureCount(), 0u);
+  PushApp(SDL_APP_LOWMEMORY);
+  EXPECT_TRUE(window_->PumpEvents(input_));
+  EXPECT_EQ(window_->draw().sprites().TextureCount(), 0u);
+}
 
 }  // namespace
 }  // namespace hp
