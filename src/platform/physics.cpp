@@ -60,6 +60,10 @@ struct PhysicsWorld::Impl {
     bool massDirty = true;
     b2Vec2 writtenPos{0, 0};
     float writtenAngle = 0;
+    // The pose before the last step, and whether the step moved the body, for drawing.
+    b2Vec2 stepFromPos{0, 0};
+    float stepFromAngle = 0;
+    bool moving = false;
   };
 
   // A contact as seen after the step; colliders by serial since hooks may remove them.
@@ -119,6 +123,7 @@ struct PhysicsWorld::Impl {
   // A component was enabled, disabled or registered: re-read who wants a shape.
   bool structureDirty = true;
   std::uint64_t syncedRevision = 0;  // the engine's revision at the last full sync
+  std::size_t movingBodies = 0;      // records with `moving` set
 
   static ContactEvent MakeEvent(b2Contact& contact) {
     b2Fixture* fa = contact.GetFixtureA();
@@ -431,9 +436,16 @@ struct PhysicsWorld::Impl {
       if (rb->body_ && r->body->GetType() == b2_dynamicBody && (f.x != 0 || f.y != 0))
         r->body->ApplyForceToCenter(ToB2(f), true);
     }
+    // After Sync: a body placed by code starts the step from its new place, not its old one.
+    for (const auto& r : bodies) {
+      if (!r->body) continue;
+      r->stepFromPos = r->body->GetPosition();
+      r->stepFromAngle = r->body->GetAngle();
+    }
     entered.clear();
     world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
+    RecordMotion();
 
     std::vector<ContactEvent> enters;
     enters.swap(entered);
@@ -464,6 +476,29 @@ struct PhysicsWorld::Impl {
       if (a != r.writtenAngle) g.SetRotation(Quat::FromZ(a * kRadToDeg));
       Remember(r, g.TransformStamp());
     }
+  }
+
+  void RecordMotion() {
+    movingBodies = 0;
+    for (const auto& up : bodies) {
+      BodyRec& r = *up;
+      r.moving = r.body && r.body->GetType() != b2_staticBody && r.body->IsAwake() &&
+                 (r.body->GetPosition() != r.stepFromPos || r.body->GetAngle() != r.stepFromAngle);
+      movingBodies += r.moving;
+    }
+  }
+
+  std::optional<Pose2D> Interpolated(const GameObject& g, float alpha) const {
+    const BodyRec* r = RecOf(g);
+    // A body written back by the step carries the stamp WriteBack remembered.
+    if (!r || !r->moving || !r->body || r->body->GetType() == b2_staticBody || g.TransformStamp() != r->stamp ||
+        g.parentPtr() != r->parent)
+      return std::nullopt;
+    const float t = std::clamp(alpha, 0.0f, 1.0f);
+    const b2Vec2 to = r->body->GetPosition();
+    const b2Vec2 from = r->stepFromPos;
+    const float angle = r->stepFromAngle + (r->body->GetAngle() - r->stepFromAngle) * t;
+    return Pose2D{{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, angle * kRadToDeg};
   }
 
   void Deliver(const ContactEvent& e, bool stay) {
@@ -608,6 +643,12 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
 }
 
 std::size_t PhysicsWorld::BodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
+
+std::optional<Pose2D> PhysicsWorld::InterpolatedPose(const GameObject& object, float alpha) const {
+  return impl_->Interpolated(object, alpha);
+}
+
+std::size_t PhysicsWorld::MovingBodyCount() const { return impl_->movingBodies; }
 
 // ---------------------------------------------------------------- Collider2D
 

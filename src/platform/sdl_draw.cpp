@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/camera.h"
+#include "platform/drawn_pose.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -139,10 +140,11 @@ void SdlDraw::DrawWorld(Engine& engine) {
   const float ppu = camera->pixelsPerUnit();
   for (const Item& item : items) {
     GameObject& g = item.component->gameObject();
-    const Vec2 at = camera->WorldToScreenPoint(g.position());
+    const DrawnPose pose = DrawnPoseOf(engine, g);
+    const Vec2 at = camera->WorldToScreenPoint(pose.position);
     const Vec3 scale = g.lossyScale();
     // SDL turns clockwise on screen, the world anticlockwise.
-    const double angle = -double(g.rotation().ZDegrees());
+    const double angle = -double(pose.degrees);
     if (auto* s = dynamic_cast<SpriteRenderer*>(item.component)) {
       const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
@@ -165,7 +167,7 @@ void SdlDraw::DrawWorld(Engine& engine) {
       const SDL_Color sc = ToSdl(c);
       SDL_SetTextureColorMod(disc, sc.r, sc.g, sc.b);
       SDL_SetTextureAlphaMod(disc, sc.a);
-      const Vec3 origin = g.position();
+      const Vec3 origin = pose.position;
       for (const auto& dot : p->particles()) {
         const Vec2 q = camera->WorldToScreenPoint(origin + Vec3(dot.position));
         const SDL_FRect dst{q.x - d * 0.5f, q.y - d * 0.5f, d, d};
