@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/memory_release.h"
 #include "platform/sdl_pixels.h"
 #include "platform/ui.h"
 
@@ -83,6 +84,8 @@ void SdlDraw::DropCaches() {
   texts_.clear();
   fonts_.clear();
   disc_.reset();
+  ReleaseFreedMemory();
+  expiredBytes_ = 0;
 }
 
 void SdlDraw::Draw(Engine& engine) {
@@ -105,9 +108,26 @@ void SdlDraw::Draw(Engine& engine) {
   DrawWorld(engine);
   DrawInterface(engine);
 
+  ExpireCaches();
+}
+
+void SdlDraw::ExpireCaches() {
   ++frame_;
-  for (auto it = texts_.begin(); it != texts_.end();)
-    it = it->second.lastUsed + kTextKeepFrames < frame_ ? texts_.erase(it) : std::next(it);
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.lastUsed + kTextKeepFrames >= frame_) {
+      ++it;
+      continue;
+    }
+    expiredBytes_ += std::size_t(it->second.width) * std::size_t(it->second.height) * 4;
+    it = texts_.erase(it);
+  }
+  for (auto it = fonts_.begin(); it != fonts_.end();)
+    it = it->second.lastUsed + kTextKeepFrames < frame_ ? fonts_.erase(it) : std::next(it);
+  expiredBytes_ += sprites_.EndFrame();
+  if (expiredBytes_ >= kReleaseAfterBytes) {
+    ReleaseFreedMemory();
+    expiredBytes_ = 0;
+  }
 }
 
 void SdlDraw::DrawWorld(Engine& engine) {
@@ -187,7 +207,8 @@ void SdlDraw::DrawInterface(Engine& engine) {
     for (Component* c : g->GetComponents<Component>()) {
       if (!c->enabled()) continue;
       if (auto* image = dynamic_cast<UiImage*>(c)) {
-        DrawSprite(image->sprite, image->color, r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE);
+        DrawSprite(image->sprite, image->color, r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
+                   UiAppearScale(*g));
       } else if (auto* label = dynamic_cast<UiLabel*>(c)) {
         // Rendered at the laid-out size and scaled while a panel pops in.
         const float grow = UiAppearScale(*g);
@@ -205,9 +226,11 @@ void SdlDraw::DrawInterface(Engine& engine) {
 }
 
 void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
-                         double angle, SDL_RendererFlip flip) {
-  SDL_Texture* texture = sprites_.Get(sprite, w * density_, h * density_);
-  if (!texture || w <= 0 || h <= 0) return;
+                         double angle, SDL_RendererFlip flip, float grow) {
+  if (w <= 0 || h <= 0) return;
+  const float steady = grow > 0 ? density_ / grow : density_;
+  SDL_Texture* texture = sprites_.Get(sprite, w * steady, h * steady);
+  if (!texture) return;
   const SDL_Color c = ToSdl(color);
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
@@ -266,19 +289,20 @@ void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color)
   SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
 }
 
-TTF_Font* SdlDraw::Font(int pixelSize, int outline) {
-  auto& font = fonts_[{pixelSize, outline}];
-  if (!font) {
-    font.reset(TTF_OpenFont(fontFile_.string().c_str(), pixelSize));
-    if (!font) {
+TTF_Font* SdlDraw::OpenFont(int pixelSize, int outline) {
+  Font& entry = fonts_[{pixelSize, outline}];
+  entry.lastUsed = frame_;
+  if (!entry.font) {
+    entry.font.reset(TTF_OpenFont(fontFile_.string().c_str(), pixelSize));
+    if (!entry.font) {
       if (!fontWarned_) SdlWarn(log_, "font not loaded: " + fontFile_.string() + ": " + TTF_GetError());
       fontWarned_ = true;
       fonts_.erase({pixelSize, outline});
       return nullptr;
     }
-    if (outline > 0) TTF_SetFontOutline(font.get(), outline);
+    if (outline > 0) TTF_SetFontOutline(entry.font.get(), outline);
   }
-  return font.get();
+  return entry.font.get();
 }
 
 SdlDraw::Text* SdlDraw::GetText(const TextRequest& rq) {
@@ -292,8 +316,8 @@ SdlDraw::Text* SdlDraw::GetText(const TextRequest& rq) {
     return &it->second;
   }
   const int o = rq.outline ? std::max(1, int(std::lround(rq.pixelSize / 14.0))) : 0;
-  TTF_Font* font = Font(rq.pixelSize, 0);
-  TTF_Font* rim = o > 0 ? Font(rq.pixelSize, o) : nullptr;
+  TTF_Font* font = OpenFont(rq.pixelSize, 0);
+  TTF_Font* rim = o > 0 ? OpenFont(rq.pixelSize, o) : nullptr;
   if (!font || (o > 0 && !rim)) return nullptr;
 
   std::vector<std::string> lines;

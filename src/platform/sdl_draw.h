@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -41,8 +42,17 @@ class SdlDraw final : public RenderBackend {
   void DropCaches();
 
   static constexpr Color kNoCameraBackground = Color::Rgb(0x202020);
-  // Text textures not drawn for this many frames are dropped.
+  // Text textures not drawn, and fonts not used, for this many frames are dropped.
   static constexpr std::uint64_t kTextKeepFrames = 120;
+
+  // Once expired textures add up to this many bytes, the freed memory goes back to the system.
+  static constexpr std::size_t kReleaseAfterBytes = 4u << 20;
+
+  // What the caches hold now.
+  struct CacheSizes {
+    std::size_t sprites, texts, fonts;
+  };
+  CacheSizes cacheSizes() const { return {sprites_.TextureCount(), texts_.size(), fonts_.size()}; }
 
  private:
   struct Text {
@@ -63,10 +73,18 @@ class SdlDraw final : public RenderBackend {
     bool outline;
     TextAlign align;
   };
+  // Drops textures and fonts unused for kTextKeepFrames frames, once a frame.
+  void ExpireCaches();
   void DrawWorld(Engine& engine);
   void DrawInterface(Engine& engine);
+  struct Font {
+    SdlPtr<TTF_Font> font;
+    std::uint64_t lastUsed = 0;
+  };
+  // A picture w × h centred on (cx, cy); `grow` is how far an animation scales it, so the
+  // texture is the one for its steady size, drawn scaled.
   void DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
-                  double angle, SDL_RendererFlip flip);
+                  double angle, SDL_RendererFlip flip, float grow = 1);
   void FillRect(Color color, float x, float y, float w, float h);
   void DrawLine(const std::vector<Vec2>& points, float width, Color color);
   // Text of `pixels` drawing pixels, then scaled by `grow`, wrapped at `wrapWidth` (0: only at
@@ -74,7 +92,7 @@ class SdlDraw final : public RenderBackend {
   void DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
                 float x, float y, double angle);
   Text* GetText(const TextRequest& request);
-  TTF_Font* Font(int pixelSize, int outline);
+  TTF_Font* OpenFont(int pixelSize, int outline);
   SDL_Texture* Disc();
 
   SdlLibrary library_;  // fonts need SDL_ttf for as long as they live
@@ -83,9 +101,10 @@ class SdlDraw final : public RenderBackend {
   std::filesystem::path fontFile_;
   float density_ = 1;  // output pixels per drawing pixel
   std::uint64_t frame_ = 0;
+  std::size_t expiredBytes_ = 0;  // since memory was last handed back
   bool fontWarned_ = false;
   Log* log_ = nullptr;
-  std::map<std::pair<int, int>, SdlPtr<TTF_Font>> fonts_;
+  std::map<std::pair<int, int>, Font> fonts_;
   std::map<std::string, Text> texts_;
   SdlPtr<SDL_Texture> disc_;
 };

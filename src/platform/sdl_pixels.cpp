@@ -11,4 +11,10 @@ SdlPtr<SDL_Texture> MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   return t;
 }
 
+std::size_t TextureBytes(SDL_Texture* texture) {
+  int w = 0, h = 0;
+  if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return 0;
+  return std::size_t(w) * std::size_t(h) * 4;
+}
+
 }  // namespace hp

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/color.h"
 #include "platform/sdl_library.h"
@@ -15,6 +16,9 @@ inline SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.
 
 // A blending, linearly scaled texture of the surface; none when the renderer refuses.
 SdlPtr<SDL_Texture> MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
+
+// The pixel bytes a texture holds (0 for none).
+std::size_t TextureBytes(SDL_Texture* texture);
 
 // A square surface with every pixel given by f(x, y) as ARGB.
 template <class F>

@@ -56,34 +56,70 @@ SDL_Texture* SpriteCache::Placeholder() {
   return placeholder_.get();
 }
 
-SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
-  if (name.empty()) {
-    // Plain rectangles: a white texture takes the tint exactly.
-    auto& solid = textures_[{std::string(), 0}];
-    if (!solid) {
-      const auto s = PaintSurface(4, [](int, int) { return 0xffffffffu; });
-      if (s) solid = MakeTexture(renderer_, s.get());
-    }
-    return solid.get();
+SDL_Texture* SpriteCache::Solid() {
+  if (!solid_) {
+    const auto s = PaintSurface(4, [](int, int) { return 0xffffffffu; });
+    if (s) solid_ = MakeTexture(renderer_, s.get());
   }
+  return solid_.get();
+}
+
+int SpriteCache::SizeClass(float pixels) {
+  const float wanted = std::isfinite(pixels) ? std::clamp(pixels, 1.0f, float(kMaxSide)) : float(kMaxSide);
+  int side = kFineUpTo;
+  if (wanted <= float(kFineUpTo)) {
+    side = int(std::ceil(wanted / kStep - 1e-4f)) * kStep;
+  } else {
+    // Quarter octaves above: 152, 181, 215, 256, … each rounded up to a 16-pixel step.
+    const float quarters = std::ceil(4 * std::log2(wanted / float(kFineUpTo)) - 1e-4f);
+    const float exact = float(kFineUpTo) * std::exp2(quarters / 4);
+    side = int(std::ceil(exact / kStep - 1e-4f)) * kStep;
+  }
+  return std::clamp(side, kStep, kMaxSide);
+}
+
+SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
+  // Plain rectangles: a white texture takes the tint exactly.
+  if (name.empty()) return Solid();
   Source& src = Load(name);
   if (src.bytes.empty()) return Placeholder();
   const float scale = std::max({width / float(src.width), height / float(src.height), 0.0f});
-  const int longSide = int(std::ceil(float(std::max(src.width, src.height)) * scale));
-  const int side = std::clamp((longSide + kStep - 1) / kStep * kStep, kStep, kMaxSide);
-  auto& texture = textures_[{name, side}];
-  if (texture) return texture.get();
+  const int side = SizeClass(float(std::max(src.width, src.height)) * scale);
+  Texture& entry = textures_[{name, side}];
+  entry.lastUsed = frame_;
+  if (entry.texture) return entry.texture.get();
   SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
   // Fits the picture into side × side keeping its aspect, so its long side is `side`.
   SdlPtr<SDL_Surface> surface(rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr);
   if (rw) SDL_RWclose(rw);
-  if (surface) texture = MakeTexture(renderer_, surface.get());
-  if (!texture) {
+  if (surface) entry.texture = MakeTexture(renderer_, surface.get());
+  if (!entry.texture) {
     SdlWarn(log_, "sprite not drawn: " + name + ": " + SDL_GetError());
+    textures_.erase({name, side});
     src.bytes.clear();
     return Placeholder();
   }
-  return texture.get();
+  return entry.texture.get();
+}
+
+std::size_t SpriteCache::EndFrame() {
+  ++frame_;
+  std::size_t freed = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.lastUsed + kKeepFrames >= frame_) {
+      ++it;
+      continue;
+    }
+    freed += TextureBytes(it->second.texture.get());
+    it = textures_.erase(it);
+  }
+  return freed;
+}
+
+void SpriteCache::Clear() {
+  textures_.clear();
+  placeholder_.reset();
+  solid_.reset();
 }
 
 }  // namespace hp

@@ -13,7 +13,9 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/render.h"
+#include "platform/sdl_draw.h"
 #include "platform/sdl_input.h"
+#include "platform/ui.h"
 #include "platform/video_fixture.h"
 
 namespace hp {
@@ -204,6 +206,76 @@ TEST_F(WindowOfSize, LowMemoryDropsTheDrawingCaches) {
   PushApp(SDL_APP_LOWMEMORY);
   EXPECT_TRUE(window_->PumpEvents(input_));
   EXPECT_EQ(window_->draw().sprites().TextureCount(), 0u);
+}
+
+// A menu panel as the game builds them: a picture, two pictures and two texts inside, popping in.
+Ref<GameObject> MenuPanel(Engine& e) {
+  auto canvas = e.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto panel = e.CreateObject("Panel", canvas);
+  panel->AddComponent<UiRect>().size = {400, 400};
+  panel->AddComponent<UiImage>().sprite = "panel";
+  panel->AddComponent<AppearAnimation>();
+  const struct {
+    const char* sprite;
+    Vec2 at;
+  } pictures[] = {{"button", {0, -120}}, {"star_on", {0, 40}}};
+  for (const auto& p : pictures) {
+    auto g = e.CreateObject(p.sprite, panel);
+    auto& r = g->AddComponent<UiRect>();
+    r.position = p.at;
+    r.size = {180, 90};
+    g->AddComponent<UiImage>().sprite = p.sprite;
+  }
+  for (const char* text : {"Well done!", "Play"}) {
+    auto g = e.CreateObject(text, panel);
+    g->AddComponent<UiRect>().size = {300, 60};
+    g->AddComponent<UiLabel>().text = text;
+  }
+  panel->SetActive(false);
+  return panel;
+}
+
+TEST_F(WindowOfSize, PanelsPoppingInAndAResizeLeaveNoTexturesBehind) {
+  Open(540, 960);
+  EngineOptions o;
+  o.assetsDir = HEXPOP_SOURCE_ASSETS;
+  o.renderer = window_->Backend();
+  Engine e(std::move(o));
+  Ref<GameObject> panel = MenuPanel(e);
+  SdlDraw& draw = window_->draw();
+  std::size_t peakSprites = 0;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      e.RunFrame();
+      peakSprites = std::max(peakSprites, draw.cacheSizes().sprites);
+    }
+  };
+  auto open = [&] {
+    panel->SetActive(true);
+    frames(30);  // the pop-in is 15 frames
+    panel->SetActive(false);
+    frames(5);
+  };
+  open();
+  const SdlDraw::CacheSizes first = draw.cacheSizes();
+  EXPECT_EQ(peakSprites, 3u) << "one texture a picture, scaled while it pops in";
+  EXPECT_EQ(first.texts, 2u);
+  for (int i = 0; i < 20; ++i) open();
+  // Dragged to twice the size and back, with the panel up.
+  panel->SetActive(true);
+  for (int step = 0; step <= 40; ++step) {
+    const int w = 540 + (step <= 20 ? step : 40 - step) * 27;
+    SDL_SetWindowSize(window_->window(), w, w * 16 / 9);
+    window_->PumpEvents(input_);
+    frames(1);
+  }
+  EXPECT_LE(peakSprites, 3u * 6) << "a few size classes a picture over a doubling";
+  frames(int(SdlDraw::kTextKeepFrames) + 2);
+  const SdlDraw::CacheSizes last = draw.cacheSizes();
+  EXPECT_EQ(last.sprites, first.sprites);
+  EXPECT_EQ(last.texts, first.texts);
+  EXPECT_EQ(last.fonts, 0u) << "fonts unused since the shown texts were made are closed";
 }
 
 }  // namespace
