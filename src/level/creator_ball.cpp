@@ -239,7 +239,7 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
         if (y < -1.3f) heights.push_back(y);
         continue;
       }
-      if (class ball* bb = b->GetComponent<class ball>(); bb && bb->Destroyed) continue;
+      if (class ball* bb = b->GetComponent<class ball>(); bb && bb->Destroyed()) continue;
       if (y > -1.3f && topY() > 5) {
         heights.push_back(y);
       } else if (y < -0.3f) {

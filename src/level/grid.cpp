@@ -49,11 +49,18 @@ void Grid::destroy() {
   busy = {};
 }
 
-void Grid::Update() {
+void Grid::Start() {
   const std::string& name = gameObject().name();
+  if (name == "boxCatapult") kind_ = Kind::kCatapult;
+  if (name == "boxSecond") kind_ = Kind::kSecond;
+  if (name == "boxFirst") kind_ = Kind::kFirst;
+}
+
+void Grid::Update() {
+  if (kind_ == Kind::kCell) return;
   GameObject* occupant = Busy();
   if (!occupant) {
-    if (name == "boxCatapult" && !waitForAnim) {
+    if (kind_ == Kind::kCatapult && !waitForAnim) {
       Grid* second = boxSecond ? boxSecond->GetComponent<Grid>() : nullptr;
       // A bubble already launched from there (a bonus shot) is on its way, not next in line:
       // taking it again would fire it twice.
@@ -63,7 +70,7 @@ void Grid::Update() {
         if (bouncer* mover = next->GetComponent<bouncer>()) mover->bounceToCatapult(gameObject().position());
         busy = next->self();
       }
-    } else if (name == "boxSecond" && !waitForAnim) {
+    } else if (kind_ == Kind::kSecond && !waitForAnim) {
       const GameState s = GamePlay::GameStatus();
       const bool feeding = s == GameState::Playing || s == GameState::Win || s == GameState::WaitForTarget2;
       if (feeding && LevelData::LimitAmount() > 0)
@@ -73,11 +80,11 @@ void Grid::Update() {
   }
   if (waitForAnim) return;
   const float d = Distance(gameObject().position(), occupant->position());
-  if (name == "boxCatapult") {
+  if (kind_ == Kind::kCatapult) {
     if (ball* b = occupant->GetComponent<ball>(); b && b->setTarget) busy = {};
-  } else if (name == "boxFirst") {
+  } else if (kind_ == Kind::kFirst) {
     if (d > 2) busy = {};
-  } else if (name == "boxSecond") {
+  } else if (kind_ == Kind::kSecond) {
     if (d > 0.9f) busy = {};
   }
 }

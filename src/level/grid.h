@@ -24,11 +24,17 @@ class Grid : public Component {
   void BounceFrom(GameObject& box);
   void destroy();
 
+  void Start() override;
   void Update() override;
   void OnCollisionStay2D(const Collision2D& collision) override;
 
   // ⌊100 / (y + 10)⌋, lower places drawing above higher ones.
   static int SortingOrderFor(float y);
+
+ private:
+  // What the place is, from its object's name; board cells have no per-frame work.
+  enum class Kind { kCell, kCatapult, kSecond, kFirst };
+  Kind kind_ = Kind::kCell;
 };
 
 }  // namespace hp

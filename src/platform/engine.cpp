@@ -200,6 +200,7 @@ void Engine::RemoveNow(GameObject& object) {
   }
   // Marked first, so that hooks below cannot attach components to or under the tree.
   for (GameObject* g : tree) g->removing_ = true;
+  listsHoldDead_ = true;
   for (GameObject* g : tree) {
     const auto comps = g->components_;  // copy: OnDestroy may touch the list
     for (const auto& c : comps) {
@@ -222,6 +223,7 @@ void Engine::Retire(Component& c) {
   if (c.awoken_) Call(c, "OnDestroy", [&] { c.OnDestroy(); });
   scheduler_.KillOwnedBy(&c);
   c.removed_ = true;
+  listsHoldDead_ = true;
 }
 
 void Engine::PerformRemovals() {
@@ -249,6 +251,8 @@ void Engine::PerformRemovals() {
     }
   }
   refused_.clear();
+  if (!listsHoldDead_) return;
+  listsHoldDead_ = false;
   // Drop the dead from the lists; their memory goes with the last shared owner.
   auto deadComp = [](const Component* c) { return c->removed_; };
   updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadComp), updateList_.end());

@@ -89,6 +89,8 @@ class Engine {
   void Destroy(GameObject* object, float delay = 0);
   void DestroyComponent(Component& component);
   void DontDestroyOnLoad(GameObject& object);
+  // Lookups hand out plain pointers, valid until this frame's removals are done; keep a
+  // Ref<> (GameObject::self()) to hold on to a thing across frames.
   // Active objects only, as a scene search finds them.
   GameObject* Find(std::string_view name) const;
   // Inactive ones too; a path "Canvas/Menu/Image" starts at a root.
@@ -231,6 +233,7 @@ class Engine {
   int targetFrameRate_ = 60;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  bool listsHoldDead_ = false;  // something was retired since the lists were last swept
 };
 
 template <class T>

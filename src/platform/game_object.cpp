@@ -16,16 +16,20 @@ void GameObject::SetLayer(int layer) {
   engine_->NextRevision();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parentPtr())
-    if (!g->active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const GameObject* p = parentPtr();
+  const bool now = active_ && (!p || p->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree already agrees
+  activeInHierarchy_ = now;
+  for (const auto& k : children_)
+    if (GameObject* c = k.get()) c->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   const bool was = activeInHierarchy();
   active_ = active;
+  RefreshActiveInHierarchy();
   engine_->NextRevision();
   const bool now = activeInHierarchy();
   if (was != now) engine_->ActivationChanged(*this, now);
@@ -130,6 +134,7 @@ void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays, C
   }
   parent_ = newParent;
   if (np) np->children_.push_back(self());
+  RefreshActiveInHierarchy();
   if (worldPositionStays) {
     const Vec3 ps = np ? np->lossyScale() : Vec3{1, 1, 1};
     auto safe = [](float v, float s) { return s == 0 ? 0.0f : v / s; };

@@ -34,7 +34,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void SetLayer(int layer);
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Active, and every ancestor too; kept up to date as flags and parents change, since the
+  // frame loop asks for every component in every phase.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool removing() const { return removing_; }
   // Survives scene loads: its root was kept with Engine::DontDestroyOnLoad.
@@ -93,6 +95,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class Engine;
   Component& Attach(std::shared_ptr<Component> c);
   void MarkTransformChanged();
+  void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
@@ -101,6 +104,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool removing_ = false;
   bool persistent_ = false;
   std::uint64_t serial_ = 0;

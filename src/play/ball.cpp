@@ -8,48 +8,6 @@
 
 namespace hp {
 
-void ball::connectNearBalls() {
-  const std::uint32_t mask = layer::Bit(layer::kBall);
-  const auto hits = engine().physics().OverlapCircleAll(gameObject().position().xy(), 0.5f, mask);
-  nearBalls.clear();
-  for (Collider2D* c : hits) {
-    if (nearBalls.size() > 7) break;
-    nearBalls.push_back(c->gameObject().self());
-  }
-  countNEarBalls = int(nearBalls.size());
-}
-
-void ball::StartFall() {
-  SetEnabled(false);
-  if (GameObject* cell = mesh.get())
-    if (Grid* g = cell->GetComponent<Grid>()) g->SetBusy({});
-  GameObject& self = gameObject();
-  if (self.removing()) return;
-  if (LevelData::mode == ModeGame::Vertical && isTarget) {
-    if (const Template* star = engine().FindTemplate("Prefabs/TargetStar"))
-      engine().Instantiate(*star, self.position());
-  }
-  setTarget = false;
-  self.SetParent({});
-  self.SetLayer(layer::kFalling);
-  self.SetTag("Ball");
-  Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
-  if (!body) body = &self.AddComponent<Rigidbody2D>();
-  body->SetBodyType(BodyType::kDynamic);
-  body->SetGravityScale(1);
-  body->fixedRotation = false;
-  body->Refresh();
-  const int kick = engine().random().Range(-2, 2);
-  body->SetVelocity(body->velocity() + Vec2{float(kick), 0});
-  if (CircleCollider2D* circle = self.GetComponent<CircleCollider2D>()) {
-    circle->SetEnabled(true);
-    circle->isTrigger = false;
-    circle->radius = 0.3f;
-    circle->Refresh();
-  }
-  falling = true;
-}
-
 void ball::PushBallAFterWin() {
   if (BoxCollider2D* box = gameObject().GetComponent<BoxCollider2D>()) {
     box->offset = {0, 0};

@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/ref.h"
+#include "play/ball_list.h"
 
 namespace hp {
 
@@ -18,7 +21,13 @@ class ball : public Component {
   bool newBall = false;     // arrived in the catapult: may be launched
   bool isTarget = false;    // a top-row bubble of a star level
   bool falling = false;
-  bool Destroyed = false;   // bursting or gone
+  bool isPaused = false;    // copied from the controller when the bubble is made
+  static int fireworks;     // ShowFirework calls in this run
+
+  // Bursting or gone. Setting it switches off the box collider, the picture and the
+  // colour animation first.
+  bool Destroyed() const { return destroyed; }
+  void SetDestroyed(bool value);
 
   std::vector<Ref<GameObject>> nearBalls;  // touching bubbles, itself usually included
   int countNEarBalls = 0;
@@ -27,8 +36,34 @@ class ball : public Component {
   void connectNearBalls();
   // Lets the bubble drop out of the field under gravity.
   void StartFall();
+  // Whether this bubble, reached by a search whose path is b, hangs from an anchor; b ends
+  // up holding the loose group when it does not.
+  bool checkNearestBall(BallList& b);
+
+  // Colour matching on the settled shot: a group of three or more pops and scores.
+  void checkNearestColor();
+  void checkNextNearestColor(BallList& b, int counter);
+  // Pops the entries of *b in turn; a pause shorter than a frame means the next frame.
+  Routine DestroyCor(std::shared_ptr<BallList> b, float speed = 0.1f);
+  // The pop of this bubble: grow, burst into particles, gone 1 s later.
+  Routine explode();
+  void DestroySingle(GameObject& obj, float speed = 0.1f);
+  // Caught by a pot: gone at once, no burst.
+  void SplashDestroy();
+  void growUp();
+  void growUpDelayed();
+  void growUpPlaySound();
+  void destroy(std::shared_ptr<BallList> b, float speed = 0.1f);
+  void destroy();
+  void destroy(GameObject& obj);
+  void ShowFirework();
+  void changeNearestColor();
   // The win sequence's bonus shot: launched, then falling 0.4 s later.
   void PushBallAFterWin();
+
+ private:
+  Routine FlyToTarget();
+  bool destroyed = false;
 };
 
 }  // namespace hp

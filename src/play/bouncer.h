@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/component.h"
 #include "platform/math.h"
+#include "play/ball_list.h"
 
 namespace hp {
 
@@ -15,6 +16,10 @@ class bouncer : public Component {
   void bounceTo(Vec3 target);
   // The end of a move into the catapult.
   void newBall();
+  // The same colour search as the bubble's own.
+  void checkNextNearestColor(BallList& b, int counter);
+  // Lowers a board bubble by one row.
+  void dropDown();
 };
 
 }  // namespace hp

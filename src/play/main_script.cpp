@@ -132,22 +132,6 @@ void mainscript::SetColorsForNewBall() {
   look->SetColor(PickColor(colorsDict, engine().random()));
 }
 
-void mainscript::connectNearBallsGlobal() {
-  // Board bubbles keep their behaviour switched off, so look at every one regardless.
-  for (ball* b : engine().FindObjectsOfType<ball>())
-    if (b->gameObject().layer() == 9) b->connectNearBalls();
-}
-
-void mainscript::destroyAllballs() {
-  GameObject* container = Balls.get();
-  if (!container) return;
-  for (const auto& child : container->children())
-    if (GameObject* b = child.get(); b && !b->CompareTag("centerball")) {
-      if (ball* bb = b->GetComponent<ball>()) bb->Destroyed = true;
-      engine().Destroy(b);
-    }
-}
-
 Routine mainscript::CheckColors() {
   GetColorsInGame();
   for (;;) {

@@ -7,6 +7,7 @@
 #include "platform/template.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "play/ball_list.h"
 
 namespace hp {
 
@@ -37,6 +38,13 @@ class mainscript : public Component {
   bool noSound = false;
   bool isPaused = false;
   bool gameOver = false;
+  int countOfPreparedToDestroy = 0;  // size of the last matched group
+  bool destringAloneBall = false;    // the sweep is examining bubbles
+  BallList controlArray;             // bubbles found to hang in the current sweep
+  int arraycounter = 0;
+  BallList fixedBalls;
+  Ref<GameObject> perfect;     // the praise banner
+  Ref<GameObject> FireEffect;  // shown while the combo is 6 or more
   std::array<Ref<GameObject>, 3> starsObject;
   Ref<GameObject> checkBall;
   Ref<GameObject> newBall;
@@ -51,6 +59,10 @@ class mainscript : public Component {
   float bottomBorder = -6, topBorder = 6, leftBorder = -4, rightBorder = 4, gameOverBorder = -2;
 
   static int Score() { return score; }
+  int ComboCount() const { return _ComboCount; }
+  // Brings a bug in from the last shot for every combo, doubles pot points from 6 on, and
+  // sends the bugs away when the combo breaks.
+  void SetComboCount(int n);
   int TargetCounter1() const { return TargetCounter; }
   void SetTargetCounter1(int v) { TargetCounter = v; }
 
@@ -67,11 +79,25 @@ class mainscript : public Component {
   // Recolours the catapult bubble when its colour has left the board.
   void SetColorsForNewBall();
   void connectNearBallsGlobal();
-  // Clears the board of every bubble but the wheel's centre (a developer shortcut).
+  // Pops every bubble but the wheel's centre, for no points.
   void destroyAllballs();
+  void destroy(GameObject& obj);
+  // Releases every bubble of b into free fall.
+  void destroy(const BallList& b);
+  static bool findInArray(const BallList& b, const GameObject* destObj) { return hp::findInArray(b, destObj); }
+  void explode(GameObject&) {}
+  // The loose-bubble sweep after every shot: whatever no longer hangs falls, the field
+  // moves, the supply colours are refreshed and the next shot is allowed.
+  Routine destroyAloneBall();
+  // Links cells and the bubbles sitting on them again.
+  Routine getBallsForMesh();
+  void CheckBallsBorderCross();
+  void CheckFreeChicken();
+  void DestroyBugs();
 
  private:
   Routine CheckColors();
+  int _ComboCount = 0;
 };
 
 }  // namespace hp

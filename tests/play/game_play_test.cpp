@@ -159,6 +159,7 @@ TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
     game->input().HoldKey("d");
     game->RunFrames(1);
     game->input().ReleaseKey("d");
+    game->RunFrames(70);  // the pops end 1.1 s after they begin
     EXPECT_EQ(game->engine().Find("-Ball")->childCount() == 0, dev) << "D clears the board";
     game->input().HoldKey("w");
     game->RunFrames(1);

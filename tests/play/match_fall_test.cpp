@@ -1,0 +1,153 @@
+// Colour matching, the paced pop sequence and the loose-bubble sweep, on small fixture
+// boards: a bubble is settled into a cell as a shot would be and then resolved.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "level/creator_ball.h"
+#include "level/grid.h"
+#include "level/layers.h"
+#include "play/ball.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/render.h"
+
+namespace hp {
+namespace {
+
+std::unique_ptr<HeadlessGame> OpenBoard(int level) {
+  auto game = testing::StartFixture(level);
+  if (!game) return nullptr;
+  EXPECT_TRUE(game->CloseGoalPanel());
+  game->RunSeconds(0.5);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
+  return game;
+}
+
+// Puts a bubble of the colour into the cell, as the end of a shot does.
+ball& Settle(HeadlessGame& game, int row, int col, BallColor color) {
+  creatorBall& builder = *creatorBall::Instance;
+  GameObject* cell = builder.GetSquare(row, col);
+  GameObject* shot = builder.createBall(cell->position(), color, false, row);
+  cell->GetComponent<Grid>()->SetBusy(shot->self());
+  ball& b = *shot->GetComponent<ball>();
+  b.mesh = cell->self();
+  game.RunFrames(1);  // its colliders reach the physics world
+  return b;
+}
+
+// The controller's shot resolution: the match, then the sweep.
+void Resolve(ball& shot) {
+  mainscript& m = *mainscript::Instance;
+  mainscript::lastBall = shot.gameObject().position();
+  shot.checkNearestColor();
+  m.StartRoutine(m.destroyAloneBall());
+}
+
+int Popped(HeadlessGame& game) {
+  int n = 0;
+  for (const auto& child : game.engine().Find("-Ball")->children())
+    if (ball* b = child->GetComponent<ball>(); b && b->Destroyed()) ++n;
+  return n;
+}
+
+TEST(Matching, GroupsOfThreePopAndScoreSmallerOnesMiss) {
+  struct Case {
+    const char* what;
+    int row, col;
+    BallColor color;
+    int group, score, combo;
+  } cases[] = {
+      {"a chain reached only through a neighbour", 3, 1, BallColor::red, 3, 60, 1},
+      {"two touching bubbles beside the shot, each popped once", 3, 4, BallColor::green, 3, 60, 1},
+      {"a pair is a miss", 3, 8, BallColor::red, 2, 0, 0},
+      {"a lone bubble is a miss", 3, 6, BallColor::violet, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto game = OpenBoard(41);
+    ASSERT_TRUE(game);
+    mainscript& m = *mainscript::Instance;
+    m.SetComboCount(0);
+    const int bubbles = game->engine().Find("-Ball")->childCount();
+    const int bounces = m.bounceCounter;
+    ball& shot = Settle(*game, c.row, c.col, c.color);
+    Resolve(shot);
+    EXPECT_EQ(m.countOfPreparedToDestroy, c.group);
+    EXPECT_EQ(m.ComboCount(), c.combo);
+    EXPECT_EQ(m.bounceCounter, c.score ? 0 : bounces + 1);
+    game->RunSeconds(2);
+    EXPECT_EQ(mainscript::score, c.score);
+    const int popped = c.score ? c.group : 0;
+    EXPECT_EQ(game->engine().Find("-Ball")->childCount(), bubbles + 1 - popped) << "popped bubbles are gone";
+  }
+}
+
+TEST(Matching, ABigGroupPopsTwentyAtOnceThenOnePerFrameAndScoresOnce) {
+  auto game = OpenBoard(43);
+  ASSERT_TRUE(game);
+  ball& shot = Settle(*game, 4, 0, BallColor::red);
+  Resolve(shot);
+  EXPECT_EQ(mainscript::Instance->countOfPreparedToDestroy, 25);
+  EXPECT_EQ(Popped(*game), 20) << "the first twenty pop in the frame of the match";
+  for (int frame = 1; frame <= 5; ++frame) {
+    game->RunFrames(1);
+    EXPECT_EQ(Popped(*game), 20 + frame);
+    EXPECT_EQ(mainscript::score, 0) << "the score is shown once, at the end";
+  }
+  game->RunFrames(1);
+  EXPECT_EQ(mainscript::score, 3250) << "5 k (k + 1) for k = 25";
+  int shown = 0;
+  for (TextMesh* t : game->engine().FindObjectsOfType<TextMesh>()) shown += t->text == "3250";
+  EXPECT_EQ(shown, 1);
+}
+
+TEST(Falling, AGroupHangingOnlyThroughThePoppedBubblesFallsAfterTheWait) {
+  auto game = OpenBoard(42);
+  ASSERT_TRUE(game);
+  Engine& e = game->engine();
+  creatorBall& builder = *creatorBall::Instance;
+  GameObject* centre = builder.GetSquare(4, 4)->GetComponent<Grid>()->Busy();
+  ASSERT_NE(centre, nullptr);
+  BallList greens;
+  for (const auto& child : e.Find("-Ball")->children())
+    if (child->CompareTag("green")) greens.push_back(child);
+  ASSERT_EQ(greens.size(), 7u);
+
+  ball& shot = Settle(*game, 2, 5, BallColor::red);
+  mainscript::Instance->connectNearBallsGlobal();
+  EXPECT_EQ(centre->GetComponent<ball>()->nearBalls.size(), 7u) << "the centre's list is full";
+  Resolve(shot);
+  game->RunSeconds(0.5);
+  for (const auto& g : greens) EXPECT_EQ(g->layer(), layer::kBall) << "nothing falls before the wait";
+  game->RunSeconds(1.0);
+  for (const auto& g : greens) {
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->GetComponent<ball>()->falling);
+    EXPECT_EQ(g->layer(), layer::kFalling);
+    EXPECT_EQ(g->parentPtr(), nullptr);
+  }
+  for (const auto& child : e.Find("-Ball")->children())
+    EXPECT_TRUE(child->CompareTag("blue")) << "the top row still hangs";
+  EXPECT_EQ(mainscript::Instance->newBall, nullptr) << "the sweep allows the next shot";
+}
+
+TEST(Falling, ASweepAfterAMissStillMovesTheField) {
+  auto game = OpenBoard(41);
+  ASSERT_TRUE(game);
+  Engine& e = game->engine();
+  GameObject* meshes = e.Find("-Meshes");
+  float lowest = 100;
+  for (const auto& child : e.Find("-Ball")->children()) lowest = std::min(lowest, child->position().y);
+  meshes->Translate({0, -1.0f - lowest, 0});
+  creatorBall& builder = *creatorBall::Instance;
+  const std::size_t cells = builder.squares.size();
+  ball& shot = Settle(*game, 3, 6, BallColor::violet);
+  Resolve(shot);
+  EXPECT_EQ(mainscript::Instance->ComboCount(), 0);
+  game->RunSeconds(3);
+  EXPECT_EQ(builder.squares.size(), cells + 11) << "the low field added a row and rose";
+  EXPECT_TRUE(shot.gameObject().activeInHierarchy()) << "the missed shot stays on the board";
+}
+
+}  // namespace
+}  // namespace hp
