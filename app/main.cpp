@@ -14,6 +14,7 @@
 #include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
 #include "platform/settings_store.h"
+#include "platform/ui.h"
 
 namespace hp {
 namespace {
@@ -117,6 +118,19 @@ int Screenshot(const CommandLine& cl) {
   return 0;
 }
 
+// With --dev, where each press landed and on which interface element, to check touch on a
+// real screen.
+void ReportPress(const Engine& engine) {
+  const InputState& in = engine.input();
+  if (!in.pointerDown) return;
+  std::string on;
+  for (GameObject* g : UiObjectsInDrawOrder(engine)) {
+    const UiRect* r = g->GetComponent<UiRect>();
+    if (r && r->raycastTarget && r->ScreenRect().Contains(in.pointerScreen)) on = " on " + g->name();  // topmost last
+  }
+  std::fprintf(stderr, "dev: press at %.0f, %.0f%s\n", in.pointerScreen.x, in.pointerScreen.y, on.c_str());
+}
+
 int RunWindow(const CommandLine& cl) {
   const std::filesystem::path assets = FindAssetsDir(cl.assets);
   std::string error;
@@ -155,6 +169,7 @@ int RunWindow(const CommandLine& cl) {
       const auto frame = window->HoldForFrame();
       engine.RunFrame();
     }
+    if (cl.dev) ReportPress(engine);
     // Without vsync (a virtual display) keep to the target frame rate.
     const double budget = 1.0 / double(engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60);
     const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
