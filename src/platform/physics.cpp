@@ -20,6 +20,10 @@ constexpr int kPositionIterations = 3;
 constexpr float kMinHalfExtent = 0.0005f;
 // Where a ray of unbounded length stops.
 constexpr float kFarDistance = 1e6f;
+// An object this close to its body's pose after a step has not been moved since (the pose
+// goes through the parents' transforms and back).
+constexpr float kSamePlace = 1e-4f;
+constexpr float kSameTurnDegrees = 1e-2f;
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -60,9 +64,10 @@ struct PhysicsWorld::Impl {
     bool massDirty = true;
     b2Vec2 writtenPos{0, 0};
     float writtenAngle = 0;
-    // The pose before the last step, and whether the step moved the body, for drawing.
-    b2Vec2 stepFromPos{0, 0};
-    float stepFromAngle = 0;
+    // The poses before and after the last step, and whether the step moved the body, for
+    // drawing between steps.
+    b2Vec2 stepFromPos{0, 0}, stepToPos{0, 0};
+    float stepFromAngle = 0, stepToAngle = 0;
     bool moving = false;
   };
 
@@ -484,20 +489,28 @@ struct PhysicsWorld::Impl {
       BodyRec& r = *up;
       r.moving = r.body && r.body->GetType() != b2_staticBody && r.body->IsAwake() &&
                  (r.body->GetPosition() != r.stepFromPos || r.body->GetAngle() != r.stepFromAngle);
+      if (r.moving) {
+        r.stepToPos = r.body->GetPosition();
+        r.stepToAngle = r.body->GetAngle();
+      }
       movingBodies += r.moving;
     }
   }
 
   std::optional<Pose2D> Interpolated(const GameObject& g, float alpha) const {
     const BodyRec* r = RecOf(g);
-    // A body written back by the step carries the stamp WriteBack remembered.
-    if (!r || !r->moving || !r->body || r->body->GetType() == b2_staticBody || g.TransformStamp() != r->stamp ||
-        g.parentPtr() != r->parent)
+    if (!r || !r->moving || !r->body || r->body->GetType() == b2_staticBody) return std::nullopt;
+    // Still where the step left it? Otherwise code (or a moving parent) has placed it since:
+    // drawn where it is. The pose is compared, not the transform's stamp, so a body that only
+    // changes its scale or tint between steps still moves smoothly.
+    const Vec2 now = g.position().xy();
+    const float turn = std::remainder(g.rotation().ZDegrees() - r->stepToAngle * kRadToDeg, 360.0f);
+    if (std::abs(now.x - r->stepToPos.x) > kSamePlace || std::abs(now.y - r->stepToPos.y) > kSamePlace ||
+        std::abs(turn) > kSameTurnDegrees)
       return std::nullopt;
     const float t = std::clamp(alpha, 0.0f, 1.0f);
-    const b2Vec2 to = r->body->GetPosition();
-    const b2Vec2 from = r->stepFromPos;
-    const float angle = r->stepFromAngle + (r->body->GetAngle() - r->stepFromAngle) * t;
+    const b2Vec2 from = r->stepFromPos, to = r->stepToPos;
+    const float angle = r->stepFromAngle + (r->stepToAngle - r->stepFromAngle) * t;
     return Pose2D{{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, angle * kRadToDeg};
   }
 

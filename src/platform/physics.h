@@ -147,8 +147,8 @@ class PhysicsWorld {
 
   // For drawing between physics steps: the pose `alpha` (0…1) of the way from where the
   // object's body was before the last step to where the step left it. None unless the body
-  // is dynamic or kinematic, awake and moved in that step, and nothing but the step has
-  // placed the object (or its parents) since: code that sets a position is drawn there.
+  // is dynamic or kinematic, awake and moved in that step, and the object is still where the
+  // step left it: an object placed by code (or moved by its parents) is drawn where it is.
   std::optional<Pose2D> InterpolatedPose(const GameObject& object, float alpha) const;
   // How many bodies InterpolatedPose answers for; drawing skips the lookups when none.
   std::size_t MovingBodyCount() const;

@@ -120,6 +120,35 @@ TEST(SmoothMotion, PlacedByCodeIsDrawnWhereItWasPutNotSmeared) {
   EXPECT_FLOAT_EQ(DrawnPoseOf(e, shot).position.y, 1);
 }
 
+TEST(SmoothMotion, PlacedAndQueriedBeforeTheNextStepIsStillDrawnWhereItWasPut) {
+  Engine e;
+  GameObject& shot = Flying(e, {-4, 0}, {18, 0});
+  Record(e, shot, 7);  // frame 7 runs no step
+  shot.SetPosition({2, 3});
+  // A query moves the body to its object at once; drawing must not take that for the step.
+  e.physics().OverlapCircleAll({0, 0}, 1);
+  const DrawnPose p = DrawnPoseOf(e, shot);
+  EXPECT_FLOAT_EQ(p.position.x, 2);
+  EXPECT_FLOAT_EQ(p.position.y, 3);
+}
+
+TEST(SmoothMotion, ABodyThatGrowsOrIsTintedStillMovesEveryFrame) {
+  Engine e;
+  GameObject& shot = Flying(e, {-4, 0}, {18, 0});
+  shot.AddComponent<SpriteRenderer>();
+  float last = DrawnPoseOf(e, shot).position.x;
+  for (int i = 0; i < 30; ++i) {
+    e.RunFrame();
+    shot.SetLocalScale({1 + 0.01f * float(i), 1 + 0.01f * float(i), 1});
+    shot.GetComponent<SpriteRenderer>()->color.a = 1 - 0.01f * float(i);
+    const float x = DrawnPoseOf(e, shot).position.x;
+    if (i >= 2) {
+      EXPECT_NEAR(x - last, 18.0f / 60, 1e-3) << "frame " << i;
+    }
+    last = x;
+  }
+}
+
 TEST(SmoothMotion, RestingBodiesAndStaticShapesAreDrawnWhereTheyAre) {
   Engine e;
   GameObject& resting = Flying(e, {1, 1}, {0, 0});
