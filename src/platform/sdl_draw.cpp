@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "platform/camera.h"
 #include "platform/drawn_pose.h"
@@ -16,50 +15,6 @@
 namespace hp {
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  if (!text.empty() && text.back() == '\n') lines.emplace_back();
-  return lines;
-}
-
-int TextWidth(TTF_Font* font, const std::string& text) {
-  int w = 0, h = 0;
-  if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-  return w;
-}
-
-// Greedy word wrap; a word wider than the limit keeps a line of its own.
-std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int limit) {
-  if (limit <= 0 || TextWidth(font, line) <= limit) return {line};
-  std::vector<std::string> out;
-  std::string current;
-  std::istringstream words(line);
-  std::string word;
-  while (words >> word) {
-    const std::string tried = current.empty() ? word : current + " " + word;
-    if (!current.empty() && TextWidth(font, tried) > limit) {
-      out.push_back(current);
-      current = word;
-    } else {
-      current = tried;
-    }
-  }
-  if (!current.empty() || out.empty()) out.push_back(current);
-  return out;
-}
-
-std::filesystem::path DefaultFont() {
-  const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
-  for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
-    std::error_code ec;
-    if (std::filesystem::exists(dir / name, ec)) return dir / name;
-  }
-  return dir / "DejaVuSans-Bold.ttf";
-}
-
 bool OnScreen(float cx, float cy, float w, float h, Vec2 screen) {
   const float r = 0.5f * std::hypot(w, h);
   return cx + r >= 0 && cy + r >= 0 && cx - r <= screen.x && cy - r <= screen.y;
@@ -68,21 +23,13 @@ bool OnScreen(float cx, float cy, float w, float h, Vec2 screen) {
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : library_(0), renderer_(renderer), sprites_(renderer, std::move(assetsDir)), fontFile_(DefaultFont()) {}
+    : renderer_(renderer), sprites_(renderer, std::move(assetsDir)), texts_(renderer) {}
 
 SdlDraw::~SdlDraw() = default;
 
-void SdlDraw::SetFontFile(std::filesystem::path path) {
-  fontFile_ = std::move(path);
-  fonts_.clear();
-  texts_.clear();
-  fontWarned_ = false;
-}
-
 void SdlDraw::DropCaches() {
   sprites_.Clear();
-  texts_.clear();
-  fonts_.clear();
+  texts_.Clear();
   disc_.reset();
   ReleaseFreedMemory();
   expiredBytes_ = 0;
@@ -91,6 +38,7 @@ void SdlDraw::DropCaches() {
 void SdlDraw::Draw(Engine& engine) {
   log_ = &engine.log();
   sprites_.SetLog(log_);
+  texts_.SetLog(log_);
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   density_ = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
@@ -112,17 +60,7 @@ void SdlDraw::Draw(Engine& engine) {
 }
 
 void SdlDraw::ExpireCaches() {
-  ++frame_;
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->second.lastUsed + kTextKeepFrames >= frame_) {
-      ++it;
-      continue;
-    }
-    expiredBytes_ += std::size_t(it->second.width) * std::size_t(it->second.height) * 4;
-    it = texts_.erase(it);
-  }
-  for (auto it = fonts_.begin(); it != fonts_.end();)
-    it = it->second.lastUsed + kTextKeepFrames < frame_ ? fonts_.erase(it) : std::next(it);
+  expiredBytes_ += texts_.EndFrame();
   expiredBytes_ += sprites_.EndFrame();
   if (expiredBytes_ >= kReleaseAfterBytes) {
     ReleaseFreedMemory();
@@ -289,89 +227,14 @@ void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color)
   SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
 }
 
-TTF_Font* SdlDraw::OpenFont(int pixelSize, int outline) {
-  Font& entry = fonts_[{pixelSize, outline}];
-  entry.lastUsed = frame_;
-  if (!entry.font) {
-    entry.font.reset(TTF_OpenFont(fontFile_.string().c_str(), pixelSize));
-    if (!entry.font) {
-      if (!fontWarned_) SdlWarn(log_, "font not loaded: " + fontFile_.string() + ": " + TTF_GetError());
-      fontWarned_ = true;
-      fonts_.erase({pixelSize, outline});
-      return nullptr;
-    }
-    if (outline > 0) TTF_SetFontOutline(entry.font.get(), outline);
-  }
-  return entry.font.get();
-}
-
-SdlDraw::Text* SdlDraw::GetText(const TextRequest& rq) {
-  const SDL_Color c = ToSdl(rq.color);
-  std::string key = rq.text;
-  key += '\x1f' + std::to_string(rq.pixelSize) + ' ' + std::to_string(c.r) + ' ' + std::to_string(c.g) + ' ' +
-         std::to_string(c.b) + ' ' + std::to_string(int(rq.outline)) + ' ' + std::to_string(int(rq.align)) + ' ' +
-         std::to_string(rq.wrapWidth);
-  if (auto it = texts_.find(key); it != texts_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
-  }
-  const int o = rq.outline ? std::max(1, int(std::lround(rq.pixelSize / 14.0))) : 0;
-  TTF_Font* font = OpenFont(rq.pixelSize, 0);
-  TTF_Font* rim = o > 0 ? OpenFont(rq.pixelSize, o) : nullptr;
-  if (!font || (o > 0 && !rim)) return nullptr;
-
-  std::vector<std::string> lines;
-  for (const std::string& line : SplitLines(rq.text))
-    for (std::string& part : Wrap(font, line, rq.wrapWidth)) lines.push_back(std::move(part));
-  int width = 0;
-  for (const std::string& line : lines) width = std::max(width, TextWidth(font, line));
-  if (width == 0) return nullptr;
-  const int skip = TTF_FontLineSkip(font);
-  const int height = skip * (int(lines.size()) - 1) + TTF_FontHeight(font) + 2 * o;
-  width += 2 * o;
-  SdlPtr<SDL_Surface> block(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!block) return nullptr;
-  const SDL_Color dark{16, 16, 32, 255};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int w = TextWidth(font, lines[i]);
-    if (w == 0) continue;
-    const int x = rq.align == TextAlign::kLeft    ? 0
-                  : rq.align == TextAlign::kRight ? width - w - 2 * o
-                                                  : (width - w - 2 * o) / 2;
-    const int y = int(i) * skip;
-    if (rim) {
-      SdlPtr<SDL_Surface> back(TTF_RenderUTF8_Blended(rim, lines[i].c_str(), dark));
-      if (back) {
-        SDL_SetSurfaceBlendMode(back.get(), SDL_BLENDMODE_BLEND);
-        SDL_Rect at{x, y, 0, 0};
-        SDL_BlitSurface(back.get(), nullptr, block.get(), &at);
-      }
-    }
-    SdlPtr<SDL_Surface> front(TTF_RenderUTF8_Blended(font, lines[i].c_str(), {c.r, c.g, c.b, 255}));
-    if (!front) continue;
-    // Without a rim the glyphs go on a clear surface and must keep their own alpha.
-    SDL_SetSurfaceBlendMode(front.get(), rim ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_Rect at{x + o, y + o, 0, 0};
-    SDL_BlitSurface(front.get(), nullptr, block.get(), &at);
-  }
-  Text text;
-  text.texture = MakeTexture(renderer_, block.get());
-  if (!text.texture) return nullptr;
-  text.width = width;
-  text.height = height;
-  text.lastUsed = frame_;
-  return &(texts_[key] = std::move(text));
-}
-
 void SdlDraw::DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
                        float x, float y, double angle) {
   const float exact = pixels * density_;
   if (text.empty() || exact < 2 || grow <= 0) return;
-  int size = int(std::ceil(exact - 1e-3f));
-  if (size > kExactFontSizes) size = (size + kFontStep - 1) / kFontStep * kFontStep;
-  size = std::min(size, 512);
+  const int size = TextCache::FontSizeFor(exact);
   const float fit = exact / float(size);  // texture pixels to output pixels
-  Text* t = GetText({text, size, style.color, style.outline, style.align, int(wrapWidth * density_ / fit)});
+  const TextCache::Text* t =
+      texts_.Get({text, size, style.color, style.outline, style.align, int(wrapWidth * density_ / fit)});
   if (!t) return;
   const float k = fit * grow / density_;
   const float w = float(t->width) * k, h = float(t->height) * k;
