@@ -351,15 +351,20 @@ Ref<GameObject> Engine::Instantiate(const Template& make, Vec3 position, Quat ro
 
 Ref<GameObject> Engine::Instantiate(const Template& make) { return Build(make, nullptr, nullptr); }
 
-std::optional<std::string> Engine::LoadText(std::string_view path) const {
+std::filesystem::path Engine::TextPath(std::string_view path) const {
   // Resource paths name files under assets/, never anything outside it.
   const std::string p(path);
-  if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return std::nullopt;
-  std::filesystem::path file = assetsDir_ / (p + ".txt");
+  if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return {};
   const std::size_t slash = p.find('/');
   if (slash != std::string::npos)
     if (auto it = textMounts_.find(p.substr(0, slash)); it != textMounts_.end())
-      file = it->second / (p.substr(slash + 1) + ".txt");
+      return it->second / (p.substr(slash + 1) + ".txt");
+  return assetsDir_ / (p + ".txt");
+}
+
+std::optional<std::string> Engine::LoadText(std::string_view path) const {
+  const std::filesystem::path file = TextPath(path);
+  if (file.empty()) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
