@@ -1,15 +1,20 @@
 #include "platform/settings_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -25,7 +30,11 @@ using ValueMap = std::map<std::string, StoredValue, std::less<>>;
 // a settings store.
 constexpr int kApplicationId = 0x68657870;  // "hexp"
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 2000;
+// A frame at 60 Hz lasts 16 ms: a busy file may cost a little of one, never a stall. What
+// cannot be done in that time is tried again on the next save.
+constexpr int kBusyWaitMs = 4;
+// When the game closes there is no frame left to keep smooth.
+constexpr int kShutdownWaitMs = 1000;
 
 // NaN is written as NULL because SQLite turns a NaN real into NULL anyway.
 constexpr const char* kCreateSchema =
@@ -33,7 +42,17 @@ constexpr const char* kCreateSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " value CHECK (typeof(value) IN ('integer', 'real', 'text', 'null')))";
 
-enum class Outcome { Ok, Unreadable, Failed };
+// WAL lets two processes share the file without blocking each other's reads. The browser's
+// file system has no shared memory for it, so the web build keeps a rollback journal.
+const char* JournalMode() {
+#ifdef __EMSCRIPTEN__
+  return "DELETE";
+#else
+  return "WAL";
+#endif
+}
+
+enum class Outcome { Ok, Unreadable, Busy, Failed };
 
 struct Status {
   Outcome outcome = Outcome::Ok;
@@ -49,18 +68,31 @@ using Db = std::unique_ptr<sqlite3, void (*)(sqlite3*)>;
 
 void CloseDb(sqlite3* db) { sqlite3_close_v2(db); }
 
-// Only these mean the file itself is bad; busy, read-only, full disk and the like are
-// conditions of the moment and must never cost the player the file.
-bool IsUnreadableCode(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+// Busy and locked are conditions of the moment; read-only, full disk and the like are the
+// device's, and must never cost the player the file. The rest means the file itself is one
+// the game cannot use: our statements are fixed, so an error or a type mismatch from them
+// comes from the file's format or schema.
+Outcome Classify(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:
+    case SQLITE_MISMATCH:
+      return Outcome::Unreadable;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Outcome::Busy;
+    default:
+      return Outcome::Failed;
+  }
 }
 
 Status Failure(sqlite3* db, int rc, std::string_view what = {}) {
   std::string message(what);
   if (!message.empty()) message += ": ";
   message += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return {IsUnreadableCode(rc) ? Outcome::Unreadable : Outcome::Failed, std::move(message)};
+  return {Classify(rc), std::move(message)};
 }
 
 Status Unreadable(std::string message) { return {Outcome::Unreadable, std::move(message)}; }
@@ -70,17 +102,18 @@ Status Exec(sqlite3* db, const char* sql) {
   return rc == SQLITE_OK ? Status{} : Failure(db, rc);
 }
 
-Status Prepare(sqlite3* db, const char* sql, Stmt& out, int* rcOut = nullptr) {
+Status Prepare(sqlite3* db, const char* sql, Stmt& out) {
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
   out.reset(raw);
-  if (rcOut) *rcOut = rc;
   return rc == SQLITE_OK ? Status{} : Failure(db, rc);
 }
 
-Status QueryInt(sqlite3* db, const char* sql, int& out) {
+// The first column of the single row; text is bound to ?1 when given.
+Status QueryInt(sqlite3* db, const char* sql, int& out, const char* text = nullptr) {
   Stmt stmt;
   if (Status s = Prepare(db, sql, stmt); !s.ok()) return s;
+  if (text) sqlite3_bind_text(stmt.get(), 1, text, -1, SQLITE_STATIC);
   const int rc = sqlite3_step(stmt.get());
   if (rc != SQLITE_ROW) return Failure(db, rc);
   out = sqlite3_column_int(stmt.get(), 0);
@@ -94,9 +127,29 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
               : std::string();
 }
 
-// Runs inside the opening transaction: verifies the file, creates the table in a new file
-// and reads every row.
-Status CheckAndRead(sqlite3* db, ValueMap& rows) {
+// SQLite opens a file with a newer write version read-only, and one with a newer schema
+// format only fails later; the game can use neither, so the header is looked at first.
+std::optional<std::string> HeaderProblem(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[100] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (in.gcount() != sizeof header) return std::nullopt;  // empty or short: SQLite decides
+  if (std::memcmp(header, "SQLite format 3", 16) != 0) return std::nullopt;
+  const int writeVersion = header[18], readVersion = header[19];
+  if (writeVersion < 1 || writeVersion > 2 || readVersion < 1 || readVersion > 2)
+    return "unsupported file format version " + std::to_string(writeVersion) + "/" +
+           std::to_string(readVersion);
+  const std::uint32_t schemaFormat = std::uint32_t(header[44]) << 24 |
+                                     std::uint32_t(header[45]) << 16 |
+                                     std::uint32_t(header[46]) << 8 | header[47];
+  if (schemaFormat > 4) return "unsupported schema format " + std::to_string(schemaFormat);
+  return std::nullopt;
+}
+
+// Runs inside a transaction: verifies the file and reads every row. A new file (no schema
+// yet) sets empty and reads nothing.
+Status CheckAndRead(sqlite3* db, ValueMap& rows, bool& empty) {
+  empty = false;
   {
     Stmt check;
     if (Status s = Prepare(db, "PRAGMA quick_check", check); !s.ok()) return s;
@@ -112,20 +165,25 @@ Status CheckAndRead(sqlite3* db, ValueMap& rows) {
   if (Status s = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects); !s.ok()) return s;
 
   if (applicationId == 0 && objects == 0) {
-    if (Status s = Exec(db, kCreateSchema); !s.ok()) return s;
-    const std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                              "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
-    return Exec(db, stamp.c_str());
+    empty = true;
+    return {};
   }
   if (applicationId != kApplicationId) return Unreadable("not a settings file of this game");
   if (version != kSchemaVersion)
     return Unreadable("unknown settings format version " + std::to_string(version));
 
-  Stmt select;
-  int prepareRc = SQLITE_OK;
-  if (Status s = Prepare(db, "SELECT key, value FROM settings", select, &prepareRc); !s.ok())
-    return prepareRc == SQLITE_ERROR ? Unreadable(s.message) : s;  // table missing or reshaped
+  // Exactly the table we create and its key index: another shape reads but fails later.
+  int ours = 0;
+  if (Status s = QueryInt(db,
+                          "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND"
+                          " name = 'settings' AND sql = ?1",
+                          ours, kCreateSchema);
+      !s.ok())
+    return s;
+  if (ours != 1 || objects != 2) return Unreadable("the settings table has another shape");
 
+  Stmt select;
+  if (Status s = Prepare(db, "SELECT key, value FROM settings", select); !s.ok()) return s;
   int rc;
   while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
     std::string key = ColumnText(select.get(), 0);
@@ -153,30 +211,94 @@ Status CheckAndRead(sqlite3* db, ValueMap& rows) {
   return rc == SQLITE_DONE ? Status{} : Failure(db, rc, "reading settings");
 }
 
-Status OpenAndRead(const std::string& name, Db& out, ValueMap& rows) {
+// CheckAndRead in a transaction of the given kind.
+Status ReadIn(sqlite3* db, const char* begin, ValueMap& rows, bool& empty) {
+  if (Status s = Exec(db, begin); !s.ok()) return s;
+  Status s = CheckAndRead(db, rows, empty);
+  if (s.ok()) s = Exec(db, "COMMIT");
+  if (!s.ok()) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return s;
+}
+
+Status CreateSchema(sqlite3* db) {
+  if (Status s = Exec(db, kCreateSchema); !s.ok()) return s;
+  const std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  return Exec(db, stamp.c_str());
+}
+
+// Opens name with flags and reads it. writable tells whether the connection may write
+// (SQLite opens a read-only file read-only even when asked for more).
+Status OpenAndRead(const std::string& name, int flags, int waitMs, Db& out, ValueMap& rows,
+                   bool& writable) {
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   Db db(raw, CloseDb);
   if (rc != SQLITE_OK) return Failure(raw, rc);
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  sqlite3_busy_timeout(raw, waitMs);
+  writable = sqlite3_db_readonly(raw, "main") == 0;
 
-  if (Status s = Exec(raw, "PRAGMA synchronous = FULL"); !s.ok()) return s;
-
-  // Nothing is written before the file has been found to be ours, so a file moved aside
-  // keeps its bytes. IMMEDIATE so that two processes creating the same new file take turns.
-  if (Status s = Exec(raw, "BEGIN IMMEDIATE"); !s.ok()) return s;
-  Status s = CheckAndRead(raw, rows);
-  if (s.ok()) s = Exec(raw, "COMMIT");
-  if (!s.ok()) {
-    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-    return s;
+  if (writable) {
+    if (Status s = Exec(raw, "PRAGMA synchronous = FULL"); !s.ok()) return s;
   }
-  // WAL lets two processes share the file without blocking each other's reads. Where it is
-  // unavailable, or another process holds the file just now, the old mode stays and still works.
-  sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+  // Reading takes no write lock, so a file another process is writing still loads. Nothing
+  // is written before the file has been found to be ours, so a file moved aside keeps its
+  // bytes.
+  bool empty = false;
+  if (Status s = ReadIn(raw, "BEGIN", rows, empty); !s.ok()) return s;
+  if (empty && writable) {
+    // IMMEDIATE so that two processes creating the same new file take turns; the second
+    // finds the first one's table.
+    if (Status s = Exec(raw, "BEGIN IMMEDIATE"); !s.ok()) return s;
+    Status s = CheckAndRead(raw, rows, empty);
+    if (s.ok() && empty) s = CreateSchema(raw);
+    if (s.ok()) s = Exec(raw, "COMMIT");
+    if (!s.ok()) {
+      sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+      return s;
+    }
+  }
+  if (writable) {
+    // Where the mode is unavailable, or another process holds the file just now, the old
+    // mode stays and still works.
+    const std::string mode = std::string("PRAGMA journal_mode = ") + JournalMode();
+    sqlite3_exec(raw, mode.c_str(), nullptr, nullptr, nullptr);
+  }
   out = std::move(db);
   return {};
+}
+
+// A URI naming the file as unchanging: SQLite then reads it without the shared-memory file
+// that a WAL file needs beside it, which a read-only folder cannot hold.
+std::string ImmutableUri(const fs::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += char(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Reads a file the game may not write: through the usual locks where SQLite can, else as
+// an unchanging file.
+Status OpenReadOnly(const fs::path& file, int waitMs, Db& out, ValueMap& rows) {
+  bool writable = false;
+  Status s = OpenAndRead(file.string(), SQLITE_OPEN_READONLY, waitMs, out, rows, writable);
+  if (s.outcome != Outcome::Failed) return s;
+  rows.clear();
+  return OpenAndRead(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, waitMs, out,
+                     rows, writable);
+}
+
+bool IsFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
 }
 
 int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
@@ -264,17 +386,26 @@ void SettingsStore::DbCloser::operator()(sqlite3* db) const { CloseDb(db); }
 SettingsStore::SettingsStore(fs::path file, bool inMemory, WarningSink warn)
     : file_(std::move(file)), inMemory_(inMemory), warn_(std::move(warn)) {}
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+  if (!saveFailed_ || readOnly_) return;
+  if (!db_ && !Connect(kShutdownWaitMs)) return;
+  if (readOnly_) return;
+  sqlite3_busy_timeout(db_.get(), kShutdownWaitMs);
+  const Status s = WriteChanges(db_.get(), values_, dirty_, clearPending_);
+  if (!s.ok())
+    Warn("settings: the last changes could not be saved to " + Quoted(file_) + " (" +
+         s.message + ")");
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file, WarningSink warn) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file, false, std::move(warn)));
-  store->Connect();
+  store->Connect(kBusyWaitMs);
   return store;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
   std::unique_ptr<SettingsStore> store(new SettingsStore({}, true, nullptr));
-  store->Connect();
+  store->Connect(kBusyWaitMs);
   return store;
 }
 
@@ -285,40 +416,100 @@ void SettingsStore::Warn(const std::string& line) const {
     std::cerr << "warning: " << line << '\n';
 }
 
-bool SettingsStore::Connect() {
-  if (!inMemory_ && file_.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(file_.parent_path(), ec);
-    if (ec) {
-      Warn("settings: cannot create the folder " + Quoted(file_.parent_path()) + " (" +
-           ec.message() + "); settings stay in memory until a save succeeds");
-      return false;
-    }
-  }
-  const std::string name = inMemory_ ? ":memory:" : file_.string();
+void SettingsStore::WarnOnce(const std::string& line) {
+  if (warned_) return;
+  warned_ = true;
+  Warn(line);
+}
 
+bool SettingsStore::Connect(int waitMs) {
   Db db(nullptr, CloseDb);
   ValueMap rows;
-  Status s = OpenAndRead(name, db, rows);
-  if (s.outcome == Outcome::Unreadable && !inMemory_) {
-    db.reset();
-    if (!MoveAside(s.message)) return false;
-    rows.clear();
-    s = OpenAndRead(name, db, rows);
+  bool writable = true;
+  Status s;
+  if (inMemory_) {
+    s = OpenAndRead(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, waitMs, db, rows,
+                    writable);
+  } else {
+    if (file_.has_parent_path()) {
+      std::error_code ec;
+      fs::create_directories(file_.parent_path(), ec);
+      if (ec) {
+        loaded_ = loaded_ || !IsFile(file_);
+        WarnOnce("settings: cannot create the folder " + Quoted(file_.parent_path()) + " (" +
+                 ec.message() + "); settings stay in memory until a save succeeds");
+        return false;
+      }
+    }
+    // A file that cannot be used and cannot be moved holds nothing to wait for.
+    if (const std::optional<std::string> problem = HeaderProblem(file_)) {
+      if (!MoveAside(*problem)) return !(loaded_ = true);
+    }
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    const bool folderWritable = ::access(folder.c_str(), W_OK) == 0;
+    s = {Outcome::Failed, "the folder is read-only"};
+    if (folderWritable) {
+      s = OpenAndRead(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, waitMs, db,
+                      rows, writable);
+      if (s.outcome == Outcome::Unreadable) {
+        db.reset();
+        if (!MoveAside(s.message)) return !(loaded_ = true);
+        rows.clear();
+        s = OpenAndRead(file_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, waitMs, db,
+                        rows, writable);
+      }
+    }
+    if (s.outcome == Outcome::Failed && IsFile(file_)) {
+      db.reset();
+      rows.clear();
+      s = OpenReadOnly(file_, waitMs, db, rows);
+      writable = false;
+      if (s.outcome == Outcome::Unreadable) {
+        db.reset();
+        MoveAside(s.message);  // fails in a read-only folder, and says so
+        return !(loaded_ = true);
+      }
+    }
   }
   if (!s.ok()) {
-    Warn("settings: cannot open " + Quoted(file_) + " (" + s.message +
-         "); settings stay in memory until a save succeeds");
+    loaded_ = loaded_ || !IsFile(file_);
+    if (s.outcome == Outcome::Busy && !loaded_)
+      WarnOnce("settings: " + Quoted(file_) + " is busy (" + s.message +
+               "); it is read as soon as it is free, and nothing is written to it before that");
+    else
+      WarnOnce("settings: cannot open " + Quoted(file_) + " (" + s.message +
+               "); settings stay in memory until a save succeeds");
     return false;
   }
 
-  // Keys changed here since (a late connect after a failed open) win over the file.
-  if (!clearPending_) {
-    for (auto& [key, value] : rows)
-      if (dirty_.find(key) == dirty_.end()) values_.insert_or_assign(key, std::move(value));
-  }
+  Merge(std::move(rows));
   db_.reset(db.release());
+  loaded_ = true;
+  warned_ = false;
+  readOnly_ = !writable;
+  if (readOnly_)
+    WarnOnce("settings: " + Quoted(file_) +
+             " can be read but not written; progress is loaded but will not be saved");
   return true;
+}
+
+void SettingsStore::Merge(ValueMap rows) {
+  // DeleteAll() before the file was read: the player cleared everything.
+  if (!clearPending_) {
+    for (auto& [key, value] : rows) {
+      // Keys changed here since (a late connect after a failed open) win over the file,
+      // except defaults that were never the player's.
+      const auto provisional = provisional_.find(key);
+      if (provisional != provisional_.end()) {
+        provisional_.erase(provisional);
+        dirty_.erase(key);
+      } else if (dirty_.find(key) != dirty_.end()) {
+        continue;
+      }
+      values_.insert_or_assign(key, std::move(value));
+    }
+  }
+  provisional_.clear();  // defaults the file does not hold are written as ordinary changes
 }
 
 bool SettingsStore::MoveAside(const std::string& reason) {
@@ -331,9 +522,9 @@ bool SettingsStore::MoveAside(const std::string& reason) {
 
   fs::rename(file_, aside, ec);
   if (ec) {
-    Warn("settings: " + Quoted(file_) + " is not a readable settings store (" + reason +
-         ") and could not be moved to " + Quoted(aside) + " (" + ec.message() +
-         "); settings stay in memory");
+    WarnOnce("settings: " + Quoted(file_) + " is not a readable settings store (" + reason +
+             ") and could not be moved to " + Quoted(aside) + " (" + ec.message() +
+             "); settings stay in memory");
     return false;
   }
   // A journal left beside the bad file would be replayed into the fresh one.
@@ -353,9 +544,15 @@ bool SettingsStore::MoveAside(const std::string& reason) {
   return true;
 }
 
+void SettingsStore::Retry() {
+  if (!loaded_) Connect(0);
+}
+
 void SettingsStore::Save() {
   if (dirty_.empty() && !clearPending_) return;
-  if (!db_ && !Connect()) return;
+  saveFailed_ = true;  // until the changes are written
+  if (!db_ && !Connect(kBusyWaitMs)) return;
+  if (readOnly_) return;  // said once at open
 
   Status s = WriteChanges(db_.get(), values_, dirty_, clearPending_);
   if (s.outcome == Outcome::Unreadable && !inMemory_) {
@@ -363,16 +560,18 @@ void SettingsStore::Save() {
     db_.reset();
     if (!MoveAside(s.message)) return;
     for (const auto& entry : values_) dirty_.insert(entry.first);
-    if (!Connect()) return;
+    if (!Connect(kBusyWaitMs)) return;
     s = WriteChanges(db_.get(), values_, dirty_, clearPending_);
   }
   if (!s.ok()) {
-    Warn("settings: saving to " + Quoted(file_) + " failed (" + s.message +
-         "); the changes are kept and retried on the next save");
+    WarnOnce("settings: saving to " + Quoted(file_) + " failed (" + s.message +
+             "); the changes are kept and retried on the next save");
     return;
   }
   dirty_.clear();
   clearPending_ = false;
+  saveFailed_ = false;
+  warned_ = false;
 }
 
 int SettingsStore::GetInt(std::string_view key, int fallback) const {
@@ -407,6 +606,10 @@ void SettingsStore::Set(std::string_view key, Value value) {
 }
 
 void SettingsStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void SettingsStore::SetDefaultInt(std::string_view key, int value) {
+  Set(key, value);
+  if (!loaded_ && provisional_.find(key) == provisional_.end()) provisional_.emplace(key);
+}
 void SettingsStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 void SettingsStore::SetString(std::string_view key, std::string_view value) {
   Set(key, std::string(value));
@@ -419,6 +622,7 @@ bool SettingsStore::HasKey(std::string_view key) const {
 void SettingsStore::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it != values_.end()) values_.erase(it);
+  provisional_.erase(std::string(key));
   // Marked even when absent here: another process may have written the key since we loaded.
   if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
@@ -426,6 +630,7 @@ void SettingsStore::DeleteKey(std::string_view key) {
 void SettingsStore::DeleteAll() {
   values_.clear();
   dirty_.clear();
+  provisional_.clear();
   clearPending_ = true;
 }
 
