@@ -24,7 +24,7 @@
 #include <string_view>
 #include <variant>
 
-struct sqlite3;
+#include "platform/settings_file.h"
 
 namespace hp {
 
@@ -75,10 +75,7 @@ class SettingsStore {
   const std::filesystem::path& File() const { return file_; }
 
  private:
-  using Value = std::variant<int, float, std::string>;
-  struct DbCloser {
-    void operator()(sqlite3* db) const;
-  };
+  using Value = settings_file::Value;
 
   SettingsStore(std::filesystem::path file, bool inMemory, WarningSink warn);
 
@@ -86,24 +83,29 @@ class SettingsStore {
   // Opens, checks and loads the file, moving an unusable one aside; false (warned once)
   // when the store has to run from memory for now. Waits at most waitMs for a busy file.
   bool Connect(int waitMs);
+  // Opens the file, moving an unusable one aside, or only reads it where it cannot be
+  // written. Unreadable: nothing of the file can be used, and it has been warned about.
+  settings_file::Status OpenFile(int waitMs, settings_file::Db& db, settings_file::ValueMap& rows,
+                                 bool& writable);
   bool MoveAside(const std::string& reason);
-  void Merge(std::map<std::string, Value, std::less<>> rows);
+  void Merge(settings_file::ValueMap rows);
   void Warn(const std::string& line) const;
-  // Warns about a lasting condition only when the last one has been cleared by a success.
-  void WarnOnce(const std::string& line);
+  // Conditions that may last or come back: each is reported once for the store's life.
+  enum class Trouble { Busy, CannotOpen, CannotMove, SaveFailed, ReadOnly };
+  void WarnOnce(Trouble trouble, const std::string& line);
 
   std::filesystem::path file_;
   bool inMemory_;
   WarningSink warn_;
-  std::unique_ptr<sqlite3, DbCloser> db_;
-  std::map<std::string, Value, std::less<>> values_;
-  std::set<std::string, std::less<>> dirty_;  // changed or deleted since the last Save
-  std::set<std::string, std::less<>> provisional_;  // defaults set before the file was read
-  bool clearPending_ = false;                 // DeleteAll() not yet written
-  bool loaded_ = false;                       // the file's values are in memory (or none exist)
+  settings_file::Db db_;
+  settings_file::ValueMap values_;
+  settings_file::KeySet dirty_;        // changed or deleted since the last Save
+  settings_file::KeySet provisional_;  // defaults set before the file was read
+  bool clearPending_ = false;          // DeleteAll() not yet written
+  bool loaded_ = false;                // the file's values are in memory (or none exist)
   bool readOnly_ = false;
-  bool saveFailed_ = false;                   // the last Save could not write its changes
-  bool warned_ = false;                       // trouble reported and not yet cleared
+  bool saveFailed_ = false;      // the last Save could not write its changes
+  unsigned warnedTroubles_ = 0;  // bit per Trouble already reported
 };
 
 // Where the game keeps its files: $XDG_DATA_HOME/hexpop, else $HOME/.local/share/hexpop,

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -221,31 +221,47 @@ TEST_F(SettingsStoreFile, UnreadableFileIsMovedAsideAndPlayStartsFromDefaults) {
        }},
       // SQLite itself would open these read-only, or fail only on the first statement.
       {"newer write version in the header",
-       [](const fs::path& f) { MakeStore(f); PatchByte(f, 18, 3); }},
+       [](const fs::path& f) {
+         MakeStore(f);
+         PatchByte(f, 18, 3);
+       }},
       {"newer read version in the header",
-       [](const fs::path& f) { MakeStore(f); PatchByte(f, 19, 3); }},
-      {"unsupported schema format", [](const fs::path& f) { MakeStore(f); PatchByte(f, 47, 5); }},
+       [](const fs::path& f) {
+         MakeStore(f);
+         PatchByte(f, 19, 3);
+       }},
+      {"unsupported schema format",
+       [](const fs::path& f) {
+         MakeStore(f);
+         PatchByte(f, 47, 5);
+       }},
       {"damaged schema text",
        [](const fs::path& f) {
          MakeStore(f);
-         RunSql(f, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql ="
-                   " 'CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value CHECK (typeof('"
-                   " WHERE name = 'settings'");
+         RunSql(f,
+                "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql ="
+                " 'CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value CHECK (typeof('"
+                " WHERE name = 'settings'");
        }},
       {"settings table of other column types",
        [](const fs::path& f) {
-         RunSql(f, "PRAGMA application_id = 1751480432; PRAGMA user_version = 1;"
-                   " CREATE TABLE settings (key INTEGER PRIMARY KEY, value BLOB NOT NULL);"
-                   " INSERT INTO settings VALUES (1, x'00');");
+         RunSql(f,
+                "PRAGMA application_id = 1751480432; PRAGMA user_version = 1;"
+                " CREATE TABLE settings (key INTEGER PRIMARY KEY, value BLOB NOT NULL);"
+                " INSERT INTO settings VALUES (1, x'00');");
        }},
       {"settings table with a trigger of its own",
        [](const fs::path& f) {
          MakeStore(f);
-         RunSql(f, "CREATE TRIGGER nope BEFORE INSERT ON settings"
-                   " BEGIN SELECT RAISE(ABORT, 'no'); END;");
+         RunSql(f,
+                "CREATE TRIGGER nope BEFORE INSERT ON settings"
+                " BEGIN SELECT RAISE(ABORT, 'no'); END;");
        }},
       {"unknown format version",
-       [](const fs::path& f) { MakeStore(f); RunSql(f, "PRAGMA user_version = 2"); }},
+       [](const fs::path& f) {
+         MakeStore(f);
+         RunSql(f, "PRAGMA user_version = 2");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,7 +399,8 @@ TEST_F(SettingsStoreFile, AFileHeldAtOpenIsReadWhenFreeAndDefaultsNeverWinOverIt
     auto store = Open();
     EXPECT_EQ(store->GetInt("Gems"), c.pendingWhileHeld ? 77 : 67);
     EXPECT_EQ(store->GetInt("Lauched"), 1);
-    EXPECT_EQ(store->GetInt("Music"), c.pendingWhileHeld ? 1 : 0) << "a default the file lacks is written";
+    EXPECT_EQ(store->GetInt("Music"), c.pendingWhileHeld ? 1 : 0)
+        << "a default the file lacks is written";
     EXPECT_EQ(store->GetInt("OpenLevel"), 3);
     EXPECT_TRUE(AsideFiles().empty());
   }
@@ -432,7 +449,8 @@ std::optional<std::string> AsOrdinaryUser(const std::function<std::string()>& bo
   ::close(pipeFds[1]);
   std::string result;
   char buffer[256];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, size_t(n));
   ::close(pipeFds[0]);
   ::waitpid(child, nullptr, 0);
   if (result == "cannot drop root") return std::nullopt;
@@ -459,8 +477,10 @@ TEST_F(SettingsStoreFile, AFileThatCannotBeWrittenStillLoadsAndWarnsOnce) {
     const fs::path file = file_;
     const std::optional<std::string> failure = AsOrdinaryUser([&file]() -> std::string {
       std::vector<std::string> warnings;
-      auto store = hp::SettingsStore::Open(file, [&](const std::string& w) { warnings.push_back(w); });
-      if (store->GetInt("Gems") != 77) return "Gems read as " + std::to_string(store->GetInt("Gems"));
+      auto store =
+          hp::SettingsStore::Open(file, [&](const std::string& w) { warnings.push_back(w); });
+      if (store->GetInt("Gems") != 77)
+        return "Gems read as " + std::to_string(store->GetInt("Gems"));
       if (!store->ReadOnly() || store->Pending()) return "not opened read-only";
       for (int i = 0; i < 3; ++i) {
         store->SetInt("Gems", 78 + i);
@@ -472,8 +492,9 @@ TEST_F(SettingsStoreFile, AFileThatCannotBeWrittenStillLoadsAndWarnsOnce) {
     });
     fs::permissions(file_.parent_path(), fs::perms(0755));
     fs::permissions(file_, fs::perms(0644));
-    if (!failure) GTEST_SKIP() << "running as root and cannot become another user, so a read-only"
-                                  " folder or file does not stop writes here";
+    if (!failure)
+      GTEST_SKIP() << "running as root and cannot become another user, so a read-only"
+                      " folder or file does not stop writes here";
     EXPECT_EQ(*failure, "");
     EXPECT_TRUE(ReadBytes(file_) == original) << "the file is left as it was";
     EXPECT_TRUE(AsideFiles().empty());
@@ -496,7 +517,8 @@ TEST_F(SettingsStoreFile, KillingTheProcessMidSaveLosesNoSavedValue) {
       auto store = hp::SettingsStore::Open(file_, [](const std::string&) { ::_exit(3); });
       for (int n = start;; ++n) {
         store->SetInt("count", n);
-        store->SetString("text" + std::to_string(n % 8), std::string(size_t(n % 64) * 16, 'a' + n % 26));
+        store->SetString("text" + std::to_string(n % 8),
+                         std::string(size_t(n % 64) * 16, 'a' + n % 26));
         store->Save();
         if (::write(pipeFds[1], &n, sizeof n) != sizeof n) ::_exit(4);
       }
