@@ -3,7 +3,8 @@
 // The player's stored settings: typed int / float / text values under text keys, kept in
 // memory and written to an SQLite file on Save().
 //
-// Nothing here throws or stops the game, and nothing waits more than a few milliseconds.
+// Nothing here throws or stops the game, and no call during play waits more than a few
+// milliseconds (only the destructor may wait longer, see there).
 // A file that is not a store this game can use (other format, damaged or foreign schema) is
 // moved aside (kept for inspection) and play starts from defaults. A file that exists but is
 // busy just now stays pending: its values are read on a later Retry() or Save(), and nothing
@@ -17,12 +18,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/settings_file.h"
 
