@@ -315,6 +315,7 @@ struct PhysicsWorld::Impl {
     b2Body& b = *r.body;
     b.SetGravityScale(rb.gravityScale);
     b.SetLinearDamping(std::max(0.0f, rb.linearDrag));
+    b.SetBullet(rb.bullet);
     if (b.IsFixedRotation() != rb.fixedRotation) {
       b.SetFixedRotation(rb.fixedRotation);
       r.massDirty = true;

@@ -62,6 +62,9 @@ class Rigidbody2D final : public Component {
   bool fixedRotation = false;
   float mass = 1;
   float linearDrag = 0;
+  // Continuous collision against other dynamic bodies too (static and kinematic ones are
+  // always swept): for shapes fast enough to cross another between two steps.
+  bool bullet = false;
 
   Vec2 velocity() const;
   void SetVelocity(Vec2 v);

@@ -88,13 +88,17 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int limit
   return out;
 }
 
-std::filesystem::path DefaultFont() {
-  const std::filesystem::path dir = "/usr/share/fonts/truetype/dejavu";
-  for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf"}) {
+// The font shipped with the game, so text looks the same everywhere (a browser has no
+// system fonts); the system's copy only covers a desktop run from an assets folder without it.
+std::filesystem::path DefaultFont(const std::filesystem::path& assetsDir) {
+  const std::filesystem::path shipped = assetsDir / "fonts" / "DejaVuSans.ttf";
+  const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
+  for (const std::filesystem::path& candidate :
+       {shipped, system / "DejaVuSans-Bold.ttf", system / "DejaVuSans.ttf"}) {
     std::error_code ec;
-    if (std::filesystem::exists(dir / name, ec)) return dir / name;
+    if (std::filesystem::exists(candidate, ec)) return candidate;
   }
-  return dir / "DejaVuSans-Bold.ttf";
+  return shipped;
 }
 
 bool OnScreen(float cx, float cy, float w, float h, Vec2 screen) {
@@ -212,7 +216,7 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
 // ---------------------------------------------------------------- SdlDraw
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : library_(0), renderer_(renderer), sprites_(renderer, std::move(assetsDir)), fontFile_(DefaultFont()) {}
+    : library_(0), renderer_(renderer), sprites_(renderer, assetsDir), fontFile_(DefaultFont(assetsDir)) {}
 
 SdlDraw::~SdlDraw() = default;
 

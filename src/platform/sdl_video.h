@@ -98,7 +98,7 @@ class SdlDraw final : public RenderBackend {
   SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir);
   ~SdlDraw() override;
   void Draw(Engine& engine) override;
-  // The font for every text; the default is DejaVu Sans Bold (or Regular) from the system.
+  // The font for every text; the default is assets/fonts/DejaVuSans.ttf, else the system's DejaVu Sans.
   void SetFontFile(std::filesystem::path path);
   const std::filesystem::path& fontFile() const { return fontFile_; }
   SpriteCache& sprites() { return sprites_; }

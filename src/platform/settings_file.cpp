@@ -28,8 +28,9 @@ constexpr const char* kCreateSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " value CHECK (typeof(value) IN ('integer', 'real', 'text', 'null')))";
 
-// WAL lets two processes share the file without blocking each other's reads. The browser's
-// file system has no shared memory for it, so the web build keeps a rollback journal.
+// WAL lets two processes share the file without blocking each other's reads. A browser page
+// is one process and copies the folder to its storage after each save, where one file is
+// better than WAL's three.
 const char* JournalMode() {
 #ifdef __EMSCRIPTEN__
   return "DELETE";

@@ -239,6 +239,7 @@ void SettingsStore::Save() {
   dirty_.clear();
   clearPending_ = false;
   saveFailed_ = false;
+  if (onSaved_ && !inMemory_) onSaved_();
 }
 
 int SettingsStore::GetInt(std::string_view key, int fallback) const {

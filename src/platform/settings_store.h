@@ -62,6 +62,8 @@ class SettingsStore {
   void DeleteAll();
 
   void Save();
+  // Called after every Save that wrote changes to the file (a browser copies it to storage).
+  void SetSavedHook(std::function<void()> hook) { onSaved_ = std::move(hook); }
   // True while the file exists but its values could not be read yet (another process holds
   // it): what Get returns is then not the player's progress.
   bool Pending() const { return !loaded_; }
@@ -104,6 +106,7 @@ class SettingsStore {
   bool readOnly_ = false;
   bool saveFailed_ = false;      // the last Save could not write its changes
   unsigned warnedTroubles_ = 0;  // bit per Trouble already reported
+  std::function<void()> onSaved_;
 };
 
 // Where the game keeps its files: $XDG_DATA_HOME/hexpop, else $HOME/.local/share/hexpop,

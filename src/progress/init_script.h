@@ -32,6 +32,7 @@ class InitScript : public Component {
   int FiveBallsBoost = 0;
   int ColorBallBoost = 0;
   int FireBallBoost = 0;
+  bool BoostActivated = false;  // a boost is armed for the next shot
 
   void Awake() override;
   // Picks up the progress once a file that was busy at start-up can be read.

@@ -362,6 +362,29 @@ TEST_F(RenderScreenshot, TextIsDrawnWithItsOutline) {
   EXPECT_FALSE(engine_.log().Contains("font"));
 }
 
+TEST(RenderText, TheShippedFontComesFirstTheSystemsIsTheFallback) {
+  testing::UseDummyDrivers();
+  SdlLibrary library;
+  ASSERT_TRUE(library.ok()) << library.error();
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  const testing::TempAssets bare;  // no fonts folder
+  const std::filesystem::path shipped = std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "fonts" / "DejaVuSans.ttf";
+  struct Case {
+    std::filesystem::path assets, font;
+  };
+  for (const Case& c : {Case{HEXPOP_SOURCE_ASSETS, shipped},
+                        Case{bare.dir(), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}}) {
+    SdlDraw draw(renderer.get(), c.assets);
+    EXPECT_EQ(draw.fontFile(), c.font) << c.assets;
+  }
+  SdlPtr<TTF_Font> font(TTF_OpenFont(shipped.c_str(), 20));
+  ASSERT_TRUE(font) << TTF_GetError();
+  int w = 0, h = 0;
+  EXPECT_EQ(TTF_SizeUTF8(font.get(), "Level 12", &w, &h), 0);
+  EXPECT_GT(w, 40);
+}
+
 TEST(RenderWindow, OpensOnTheDummyDriverAndStopsOnQuit) {
   testing::UseDummyDrivers();
   std::string error;
