@@ -8,7 +8,8 @@
 #include "cli.h"
 #include "game_setup.h"
 #include "headless_game.h"
-#include "platform/sdl_video.h"
+#include "platform/screenshot.h"
+#include "platform/sdl_library.h"
 #include "platform/text_input.h"
 #include "window_run.h"
 

@@ -7,6 +7,7 @@
 #include "game_setup.h"
 #include "platform/sdl_audio.h"
 #include "platform/settings_store.h"
+#include "platform/ui.h"
 #include "web_page.h"
 
 #ifdef __EMSCRIPTEN__
@@ -40,6 +41,18 @@ std::filesystem::path AssetsDir(const CommandLine& cl) { return FindAssetsDir(cl
 std::filesystem::path DataDir(const CommandLine& cl) { return cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir; }
 #endif
 
+// Where a press landed and on which interface element.
+void ReportPress(const Engine& engine) {
+  const InputState& in = engine.input();
+  if (!in.pointerDown) return;
+  std::string on;
+  for (GameObject* g : UiObjectsInDrawOrder(engine)) {
+    const UiRect* r = g->GetComponent<UiRect>();
+    if (r && r->raycastTarget && r->ScreenRect().Contains(in.pointerScreen)) on = " on " + g->name();  // topmost last
+  }
+  std::fprintf(stderr, "dev: press at %.0f, %.0f%s\n", in.pointerScreen.x, in.pointerScreen.y, on.c_str());
+}
+
 }  // namespace
 
 std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* error) {
@@ -55,8 +68,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
 
   auto input = std::make_unique<SdlInput>();
   run->input_ = input.get();
-  SdlWindow& win = *run->window_;
-  input->SetTouchMapper([&win](float nx, float ny) { return win.TouchToLogical(nx, ny); });
+  run->reportPresses_ = cl.dev;
 
   EngineOptions o;
   o.assetsDir = assets;
@@ -98,6 +110,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
 
 WindowRun::~WindowRun() {
   // The engine draws into the window and reads its input, so it goes first.
+  if (window_) window_->SetPauseHandler(nullptr);
   engine_.reset();
 }
 
@@ -107,8 +120,13 @@ bool WindowRun::Step() {
     ended_ = true;
     return false;
   }
-  engine_->RunFrame();
+  {
+    // A pause sent from the system's own thread waits for the frame to end.
+    const auto frame = window_->HoldForFrame();
+    engine_->RunFrame();
+  }
   ++frames_;
+  if (reportPresses_) ReportPress(*engine_);
 #ifdef __EMSCRIPTEN__
   WebFrameDrawn(*this);
 #endif

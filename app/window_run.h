@@ -7,7 +7,8 @@
 #include "cli.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/sdl_video.h"
+#include "platform/sdl_input.h"
+#include "platform/sdl_window.h"
 
 namespace hp {
 
@@ -35,6 +36,7 @@ class WindowRun {
   std::unique_ptr<Engine> engine_;
   std::uint64_t frames_ = 0;
   bool ended_ = false;
+  bool reportPresses_ = false;  // --dev: where each press lands, to check touch on a real screen
 };
 
 // Steps the run until it ends. The desktop loop keeps to the game's frame rate where there
