@@ -1,5 +1,5 @@
-// Every shipped level from 21 on is won by the shot script kept beside it, and a wheel
-// fixture is won end to end: each is played by the program exactly as a player's script.
+// The wheel and rescue levels are won through their own goal, the freed hub or every animal
+// rescued, and a wheel fixture is won end to end: each is played by the program itself.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,7 +44,7 @@ int Goal(const std::string& level) {
   return animals;
 }
 
-TEST(ShippedLevels, EachNewLevelIsWonByItsScript) {
+TEST(ShippedLevels, WheelAndRescueLevelsAreWonThroughTheirGoal) {
   const std::filesystem::path levels = std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "Levels";
   int played = 0;
   for (int n = 21; std::filesystem::exists(levels / (std::to_string(n) + ".txt")); ++n) {
