@@ -2,6 +2,8 @@
 // release of its hub once no coloured bubble is left.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "level/layers.h"
 #include "play/lock_level_rounded.h"
 #include "platform/audio.h"
@@ -110,6 +112,45 @@ TEST(Wheel, ASecondQuickShotTurnsFromWhereTheWheelIs) {
   wheel.Rotate({}, left);
   game->RunSeconds(12);
   EXPECT_NEAR(WheelDegrees(*game), partway - 25.26f, 0.2f) << "the rest of the first turn is dropped";
+}
+
+TEST(Wheel, AShotThatSettlesTurnsTheWheelByWhereItCameToRest) {
+  // The hub has a bubble on either side and two under it, all of different colours, so
+  // no shot bursts anything.
+  struct Case {
+    const char* what;
+    Vec2 aim;
+    int sign;  // of the turn requested: positive is clockwise
+  } cases[] = {
+      {"straight up, between the two under the hub", {0, 1}, 0},
+      {"at the left bubble", {-1.34f, 3}, 1},
+      {"at the right bubble", {1.34f, 3}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto game = OpenPlaying(76);
+    ASSERT_TRUE(game);
+    LockLevelRounded& wheel = *LockLevelRounded::Instance;
+    static_cast<NullAudio&>(game->engine().audio()).Clear();
+    ScriptAction shot;
+    shot.kind = ScriptAction::Kind::kShoot;
+    shot.x = c.aim.x;
+    shot.y = c.aim.y;
+    ASSERT_FALSE(game->Perform(shot));
+    EXPECT_EQ(game->shotsFired(), 1);
+    EXPECT_EQ(Played(*game, "kreakWheel"), 1) << "one turn for the one shot";
+    if (c.sign == 0) {
+      // The rest point is a hair off the line, within what the wheel does not move for.
+      EXPECT_LT(std::abs(wheel.angle), 0.16f);
+      game->RunSeconds(2);
+      EXPECT_EQ(WheelDegrees(*game), 0) << "the wheel does not move";
+    } else {
+      EXPECT_GT(wheel.angle * float(c.sign), 1);
+      EXPECT_LE(std::abs(wheel.angle), 45);
+    }
+    game->RunSeconds(12);
+    EXPECT_NEAR(WheelDegrees(*game), -wheel.angle, 0.2f);
+  }
 }
 
 TEST(Wheel, TheLastColouredBurstFreesTheHubThreeSecondsLaterAndWins) {
