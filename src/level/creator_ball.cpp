@@ -182,10 +182,10 @@ void creatorBall::LoadMap(const std::array<int, 770>& levelMap) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const int v = levelMap[std::size_t(r * columns + c)];
+      const int cellRow = rounded ? r + 6 : r;
       if (v == kMapAnimal) {
-        if (GameObject* cell = GetSquare(rounded ? r + 6 : r, c); cell && createAnimal(cell->position(), r)) ++animals;
+        if (GameObject* cell = GetSquare(cellRow, c); cell && createAnimal(cell->position(), r)) ++animals;
       } else if (v >= 1) {
-        const int cellRow = rounded ? r + 6 : r;
         if (GameObject* cell = GetSquare(cellRow, c)) createBall(cell->position(), BallColor(v), false, r);
       } else if (v == 0 && vertical && r == 0) {
         if (const Template* star = engine().FindTemplate("Prefabs/TargetStar"))
