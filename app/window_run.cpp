@@ -59,11 +59,12 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   const std::filesystem::path assets = AssetsDir(cl);
   std::unique_ptr<WindowRun> run(new WindowRun);
   std::string why;
-  run->window_ = SdlWindow::Open(assets, &why);
+  run->window_ = SdlWindow::Open(assets, &why, cl.renderer);
   if (!run->window_) {
     if (error) *error = "cannot open a window: " + why;
     return nullptr;
   }
+  std::fprintf(stderr, "%s\n", run->window_->rendererLine().c_str());
   if (!cl.font.empty()) run->window_->draw().SetFontFile(cl.font);
 
   auto input = std::make_unique<SdlInput>();

@@ -2,11 +2,32 @@
 
 #include <algorithm>
 
+#include "platform/renderer_choice.h"
 #include "platform/sdl_input.h"
 
 namespace hp {
 
 namespace {
+
+// The OpenGL renderer string of the current context, for SDL's OpenGL render drivers.
+std::string OpenGlRendererName(const std::string& driver) {
+  if (driver.rfind("opengl", 0) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string RenderDriverNames() {
+  std::string names;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+    names += (names.empty() ? "" : ", ") + std::string(info.name);
+  }
+  return names.empty() ? "none available" : "available: " + names;
+}
 
 class WindowBackend final : public RenderBackend {
  public:
@@ -22,7 +43,8 @@ class WindowBackend final : public RenderBackend {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDir, std::string* error) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDir, std::string* error,
+                                           std::string_view renderer) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return std::unique_ptr<SdlWindow>();
@@ -43,13 +65,50 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDi
   w->window_.reset(SDL_CreateWindow("hexpop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) return fail("window");
-  w->renderer_.reset(
-      SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-  if (!w->renderer_) w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!w->renderer_) return fail("renderer");
+  if (!w->MakeRenderer(renderer, error)) return nullptr;
   SDL_RenderSetLogicalSize(w->renderer_.get(), kWidth, kHeight);
   w->draw_ = std::make_unique<SdlDraw>(w->renderer_.get(), assetsDir);
   return w;
+}
+
+bool SdlWindow::MakeRenderer(std::string_view requested, std::string* error) {
+  auto create = [&](std::string_view driver) {
+    int index = -1;
+    if (!driver.empty()) {
+      for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && driver == info.name) index = i;
+      }
+      if (index < 0) {
+        SDL_SetError("no renderer named '%.*s' (%s)", int(driver.size()), driver.data(), RenderDriverNames().c_str());
+        return;
+      }
+    }
+    const Uint32 flags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    renderer_.reset(SDL_CreateRenderer(window_.get(), index, flags));
+  };
+  create(requested);
+  if (!renderer_ && requested.empty()) create("software");
+  if (!renderer_) {
+    if (error) *error = std::string("renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer_.get(), &info);
+  const std::string offered = info.name ? info.name : "";
+  const std::string gl = OpenGlRendererName(offered);
+  const RendererChoice choice = ChooseRenderer(requested, offered, gl);
+  if (!choice.driver.empty() && choice.driver != offered) {
+    renderer_.reset();
+    create(choice.driver);
+    if (!renderer_) {
+      if (error) *error = std::string("renderer: ") + SDL_GetError();
+      return false;
+    }
+    SDL_GetRendererInfo(renderer_.get(), &info);
+  }
+  rendererLine_ = std::string("renderer: ") + (info.name ? info.name : "?") + " (" + choice.reason + ")";
+  return true;
 }
 
 SdlWindow::~SdlWindow() = default;
