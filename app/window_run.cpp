@@ -110,6 +110,9 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
 }
 
 WindowRun::~WindowRun() {
+  if (reportPresses_ && window_)
+    std::fprintf(stderr, "dev: %llu frames run, %llu presented\n", static_cast<unsigned long long>(frames_),
+                 static_cast<unsigned long long>(window_->presentedFrames()));
   // The engine draws into the window and reads its input, so it goes first.
   if (window_) window_->SetPauseHandler(nullptr);
   engine_.reset();

@@ -29,12 +29,31 @@ std::string RenderDriverNames() {
   return names.empty() ? "none available" : "available: " + names;
 }
 
+// Events after which the window no longer shows what was last presented.
+bool LosesPicture(const SDL_Event& e) {
+  if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) return true;
+  if (e.type != SDL_WINDOWEVENT) return false;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class WindowBackend final : public RenderBackend {
  public:
   explicit WindowBackend(SdlWindow& window) : window_(window) {}
+  // A frame that changes nothing on screen presents nothing: the window (and a browser's
+  // canvas, untouched) keeps showing the last picture.
   void Draw(Engine& engine) override {
-    window_.draw().Draw(engine);
-    SDL_RenderPresent(window_.renderer());
+    if (!window_.draw().DrawIfChanged(engine)) return;
+    window_.Present();
   }
 
  private:
@@ -113,10 +132,16 @@ bool SdlWindow::MakeRenderer(std::string_view requested, std::string* error) {
 
 SdlWindow::~SdlWindow() = default;
 
+void SdlWindow::Present() {
+  SDL_RenderPresent(renderer_.get());
+  ++presentedFrames_;
+}
+
 bool SdlWindow::PumpEvents(SdlInput& input) {
   bool running = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (LosesPicture(e)) draw_->Invalidate();
     switch (e.type) {
       case SDL_QUIT:
         running = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ class SdlWindow {
   SDL_Renderer* renderer() const { return renderer_.get(); }
   // Which renderer was picked and why, one line for the log.
   const std::string& rendererLine() const { return rendererLine_; }
+  // Shows what was drawn, and counts it.
+  void Present();
+  // Frames presented; the backend presents none for frames that change nothing on screen.
+  std::uint64_t presentedFrames() const { return presentedFrames_; }
 
  private:
   SdlWindow() = default;
@@ -56,6 +61,7 @@ class SdlWindow {
   std::unique_ptr<SdlDraw> draw_;
   std::unique_ptr<AppLifecycleWatch> lifecycle_;
   std::string rendererLine_;
+  std::uint64_t presentedFrames_ = 0;
 };
 
 }  // namespace hp
