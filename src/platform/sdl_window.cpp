@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "platform/renderer_choice.h"
 #include "platform/sdl_input.h"
 
@@ -9,15 +14,64 @@ namespace hp {
 
 namespace {
 
-// The OpenGL renderer string of the current context, for SDL's OpenGL render drivers.
-std::string OpenGlRendererName(const std::string& driver) {
-  if (driver.rfind("opengl", 0) != 0) return {};
-  using GetString = const unsigned char* (*)(unsigned);
-  constexpr unsigned kGlRenderer = 0x1F01;
-  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = get ? get(kGlRenderer) : nullptr;
-  return name ? reinterpret_cast<const char*>(name) : "";
+// The OpenGL renderer string that SDL's default render driver would draw through, and that
+// driver's name; empty when it is not OpenGL or no context can be made. Asked on a hidden
+// window of its own, and the OpenGL library let go again, so that a software rasteriser
+// that is not used leaves nothing behind.
+std::string ProbeDefaultOpenGl(std::string* driver) {
+  SDL_RendererInfo info;
+  if (SDL_GetNumRenderDrivers() < 1 || SDL_GetRenderDriverInfo(0, &info) != 0 || !info.name) return {};
+  *driver = info.name;
+  if (driver->rfind("opengl", 0) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) return {};
+  std::string name;
+  if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+    if (SDL_GLContext context = SDL_GL_CreateContext(w)) {
+      using GetString = const unsigned char* (*)(unsigned);
+      constexpr unsigned kGlRenderer = 0x1F01;
+      auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      if (const unsigned char* text = get ? get(kGlRenderer) : nullptr) name = reinterpret_cast<const char*>(text);
+      SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(w);
+  }
+  SDL_GL_UnloadLibrary();
+  return name;
 }
+
+#if defined(__linux__) && !defined(__ANDROID__)
+// The same, asked by a short-lived child process before this one starts SDL's video: a
+// software rasteriser that is looked at, even when let go, stays mapped (some 60 MB).
+std::string ProbeDefaultOpenGlApart(std::string* driver) {
+  int fds[2];
+  if (pipe(fds) != 0) return ProbeDefaultOpenGl(driver);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return ProbeDefaultOpenGl(driver);
+  }
+  if (child == 0) {
+    close(fds[0]);
+    std::string name, found;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) found = ProbeDefaultOpenGl(&name);
+    const std::string out = name + "\n" + found;
+    [[maybe_unused]] const ssize_t written = write(fds[1], out.data(), out.size());
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, std::size_t(n));
+  close(fds[0]);
+  waitpid(child, nullptr, 0);
+  const std::size_t line = out.find('\n');
+  if (line == std::string::npos) return {};
+  *driver = out.substr(0, line);
+  return out.substr(line + 1);
+}
+#else
+std::string ProbeDefaultOpenGlApart(std::string* driver) { return ProbeDefaultOpenGl(driver); }
+#endif
 
 std::string RenderDriverNames() {
   std::string names;
@@ -70,6 +124,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDi
   };
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   std::unique_ptr<SdlWindow> w(new SdlWindow);
+  if (renderer.empty()) w->probedGl_ = ProbeDefaultOpenGlApart(&w->probedDriver_);
   w->library_ = std::make_unique<SdlLibrary>(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!w->library_->ok()) return fail("SDL video");
   w->lifecycle_ = std::make_unique<AppLifecycleWatch>();
@@ -103,10 +158,14 @@ bool SdlWindow::MakeRenderer(std::string_view requested, std::string* error) {
         return;
       }
     }
-    const Uint32 flags = driver == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    const bool software = driver == "software";
+    // The window's own pixels, without SDL trying OpenGL to back them.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     renderer_.reset(SDL_CreateRenderer(window_.get(), index, flags));
   };
-  create(requested);
+  const RendererChoice choice = ChooseRenderer(requested, probedDriver_, probedGl_);
+  create(choice.driver);
   if (!renderer_ && requested.empty()) create("software");
   if (!renderer_) {
     if (error) *error = std::string("renderer: ") + SDL_GetError();
@@ -114,18 +173,6 @@ bool SdlWindow::MakeRenderer(std::string_view requested, std::string* error) {
   }
   SDL_RendererInfo info;
   SDL_GetRendererInfo(renderer_.get(), &info);
-  const std::string offered = info.name ? info.name : "";
-  const std::string gl = OpenGlRendererName(offered);
-  const RendererChoice choice = ChooseRenderer(requested, offered, gl);
-  if (!choice.driver.empty() && choice.driver != offered) {
-    renderer_.reset();
-    create(choice.driver);
-    if (!renderer_) {
-      if (error) *error = std::string("renderer: ") + SDL_GetError();
-      return false;
-    }
-    SDL_GetRendererInfo(renderer_.get(), &info);
-  }
   rendererLine_ = std::string("renderer: ") + (info.name ? info.name : "?") + " (" + choice.reason + ")";
   return true;
 }

@@ -61,6 +61,7 @@ class SdlWindow {
   std::unique_ptr<SdlDraw> draw_;
   std::unique_ptr<AppLifecycleWatch> lifecycle_;
   std::string rendererLine_;
+  std::string probedDriver_, probedGl_;  // SDL's default render driver and its OpenGL renderer
   std::uint64_t presentedFrames_ = 0;
 };
 
