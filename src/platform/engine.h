@@ -102,6 +102,12 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType() const;
   std::vector<GameObject*> RootObjects() const;
+  // Calls f(GameObject&) for every active object in creation order, as the lookups see them.
+  template <class F>
+  void ForEachActiveObject(F&& f) const {
+    for (const auto& o : objects_)
+      if (!o->removing_ && o->activeInHierarchy()) f(*o);
+  }
   std::size_t ObjectCount() const { return objects_.size(); }
 
   // ---- templates, resources

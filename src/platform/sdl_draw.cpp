@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/camera.h"
 #include "platform/drawn_pose.h"
@@ -103,8 +104,14 @@ void SdlDraw::Paint(Engine& engine) {
   }
   FillRect(back, 0, 0, screen.x, screen.y);
 
-  DrawWorld(engine);
-  DrawInterface(engine);
+  // One look at every component: the world's drawables and the canvases.
+  std::vector<Component*>& all = components_;
+  all.clear();
+  engine.ForEachActiveObject([&](GameObject& g) {
+    for (const auto& c : g.components()) all.push_back(c.get());
+  });
+  DrawWorld(engine, all);
+  DrawInterface(engine, all);
 
   if (!dry_) ExpireCaches(true);
 }
@@ -118,26 +125,57 @@ void SdlDraw::ExpireCaches(bool drawn) {
   }
 }
 
-void SdlDraw::DrawWorld(Engine& engine) {
+SdlDraw::Kind SdlDraw::KindOf(Component& c) {
+  // Thousands of components a frame, of a few dozen types: each type is looked at once.
+  const std::type_info* type = &typeid(c);
+  if (const auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+  const Kind kind = dynamic_cast<SpriteRenderer*>(&c)  ? Kind::kSprite
+                    : dynamic_cast<LineRenderer*>(&c)  ? Kind::kLine
+                    : dynamic_cast<TextMesh*>(&c)      ? Kind::kText
+                    : dynamic_cast<ParticleBurst*>(&c) ? Kind::kParticles
+                    : dynamic_cast<Canvas*>(&c)        ? Kind::kCanvas
+                                                       : Kind::kNone;
+  kinds_.emplace(type, kind);
+  return kind;
+}
+
+void SdlDraw::DrawWorld(Engine& engine, const std::vector<Component*>& all) {
   const Camera* camera = engine.mainCamera();
   if (!camera) return;
   struct Item {
     int layer;
     int order;
     Component* component;
+    Kind kind;
   };
   std::vector<Item> items;
   // Objects come in creation order, which breaks ties.
-  for (Component* c : engine.FindObjectsOfType<Component>()) {
+  for (Component* c : all) {
     if (!c->enabled()) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      items.push_back({SortingLayerIndex(s->sortingLayer), s->sortingOrder, c});
-    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-      items.push_back({SortingLayerIndex(l->sortingLayer), l->sortingOrder, c});
-    } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
-      items.push_back({SortingLayerIndex(t->sortingLayer), t->sortingOrder, c});
-    } else if (auto* p = dynamic_cast<ParticleBurst*>(c)) {
-      items.push_back({SortingLayerIndex(p->sortingLayer), p->sortingOrder, c});
+    switch (const Kind kind = KindOf(*c)) {
+      case Kind::kSprite: {
+        auto* s = static_cast<SpriteRenderer*>(c);
+        items.push_back({SortingLayerIndex(s->sortingLayer), s->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kLine: {
+        auto* l = static_cast<LineRenderer*>(c);
+        items.push_back({SortingLayerIndex(l->sortingLayer), l->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kText: {
+        auto* t = static_cast<TextMesh*>(c);
+        items.push_back({SortingLayerIndex(t->sortingLayer), t->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kParticles: {
+        auto* p = static_cast<ParticleBurst*>(c);
+        items.push_back({SortingLayerIndex(p->sortingLayer), p->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kCanvas:
+      case Kind::kNone:
+        break;
     }
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -153,19 +191,23 @@ void SdlDraw::DrawWorld(Engine& engine) {
     const Vec3 scale = g.lossyScale();
     // SDL turns clockwise on screen, the world anticlockwise.
     const double angle = -double(pose.degrees);
-    if (auto* s = dynamic_cast<SpriteRenderer*>(item.component)) {
+    if (item.kind == Kind::kSprite) {
+      auto* s = static_cast<SpriteRenderer*>(item.component);
       const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
       const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
       DrawSprite(s->sprite, s->color, at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
-    } else if (auto* l = dynamic_cast<LineRenderer*>(item.component)) {
+    } else if (item.kind == Kind::kLine) {
+      auto* l = static_cast<LineRenderer*>(item.component);
       std::vector<Vec2> points;
       for (const Vec3& p : l->positions) points.push_back(camera->WorldToScreenPoint(p));
       DrawLine(points, l->width * ppu, l->color);
-    } else if (auto* t = dynamic_cast<TextMesh*>(item.component)) {
+    } else if (item.kind == Kind::kText) {
+      auto* t = static_cast<TextMesh*>(item.component);
       DrawText(t->text, t->height * std::abs(scale.y) * ppu, 1, {t->color, t->outline, TextAlign::kCenter}, 0,
                at.x, at.y, angle);
-    } else if (auto* p = dynamic_cast<ParticleBurst*>(item.component)) {
+    } else if (item.kind == Kind::kParticles) {
+      auto* p = static_cast<ParticleBurst*>(item.component);
       if (p->particles().empty() || p->lifetime <= 0) continue;
       Color c = p->color;
       c.a *= std::clamp(1.0f - p->age() / p->lifetime, 0.0f, 1.0f);
@@ -192,11 +234,14 @@ void SdlDraw::DrawWorld(Engine& engine) {
   }
 }
 
-void SdlDraw::DrawInterface(Engine& engine) {
+void SdlDraw::DrawInterface(Engine& engine, const std::vector<Component*>& all) {
   const UiScreenMapping mapping = UiMapping(engine);
   const UiRect::Rect whole{mapping.offsetX, mapping.offsetY, Canvas::kReferenceWidth * mapping.scale,
                            Canvas::kReferenceHeight * mapping.scale};
-  for (GameObject* g : UiObjectsInDrawOrder(engine)) {
+  std::vector<Canvas*> canvases;
+  for (Component* c : all)
+    if (KindOf(*c) == Kind::kCanvas) canvases.push_back(static_cast<Canvas*>(c));
+  for (GameObject* g : UiObjectsInDrawOrder(std::move(canvases))) {
     const UiRect* rect = g->GetComponent<UiRect>();
     const UiRect::Rect r = rect ? rect->DrawnRect() : whole;
     for (Component* c : g->GetComponents<Component>()) {
