@@ -28,7 +28,8 @@ win=$(xdotool search --sync --name '^hexpop$' | head -1)
 # The goal panel, then its Play button (window pixels of the 540 × 960 picture).
 sleep 3
 xdotool mousemove --window "$win" 270 550 click 1
-sleep 1
+# The opening scroll over the board.
+sleep 4
 before=$(cpu "$pid")
 for i in $(seq 1 10); do
   if [ "$mode" = shots ]; then

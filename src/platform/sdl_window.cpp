@@ -14,6 +14,7 @@ namespace hp {
 
 namespace {
 
+#if defined(__linux__) && !defined(__ANDROID__)
 // The OpenGL renderer string that SDL's default render driver would draw through, and that
 // driver's name; empty when it is not OpenGL or no context can be made. Asked on a hidden
 // window of its own, and the OpenGL library let go again, so that a software rasteriser
@@ -38,7 +39,6 @@ std::string ProbeDefaultOpenGl(std::string* driver) {
   return name;
 }
 
-#if defined(__linux__) && !defined(__ANDROID__)
 // The same, asked by a short-lived child process before this one starts SDL's video: a
 // software rasteriser that is looked at, even when let go, stays mapped (some 60 MB).
 std::string ProbeDefaultOpenGlApart(std::string* driver) {
@@ -70,7 +70,9 @@ std::string ProbeDefaultOpenGlApart(std::string* driver) {
   return out.substr(line + 1);
 }
 #else
-std::string ProbeDefaultOpenGlApart(std::string* driver) { return ProbeDefaultOpenGl(driver); }
+// A phone or a browser has one window (one canvas) and a real GPU behind its OpenGL: there
+// is nothing to ask, and no second window to ask it in.
+std::string ProbeDefaultOpenGlApart(std::string*) { return {}; }
 #endif
 
 std::string RenderDriverNames() {
