@@ -61,6 +61,13 @@ class ball : public Component {
   // The win sequence's bonus shot: launched, then falling 0.4 s later.
   void PushBallAFterWin();
 
+  // Bugs this bubble has bumped into; a value above 2 is not taken.
+  int HitBug1() const { return HitBug; }
+  void SetHitBug1(int value) {
+    if (value <= 2) HitBug = value;
+  }
+  int HitBug = 0;
+
  private:
   Routine FlyToTarget();
   bool destroyed = false;

@@ -127,6 +127,13 @@ Routine mainscript::getBallsForMesh() {
 
 void mainscript::CheckBallsBorderCross() {}
 void mainscript::CheckFreeChicken() {}
-void mainscript::DestroyBugs() {}
+void mainscript::DestroyBugs() {
+  // Two different bugs: the first one leaves its place at once, so it is not picked again.
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<Bug*> seated = SeatedBugs(engine());
+    if (seated.empty()) return;
+    seated[std::size_t(engine().random().Range(0, int(seated.size())))]->MoveOut();
+  }
+}
 
 }  // namespace hp

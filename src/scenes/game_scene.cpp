@@ -1,5 +1,6 @@
 #include "scenes/game_scene.h"
 
+#include "creatures/pot.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "play/game_play.h"
@@ -94,6 +95,8 @@ void BuildCanvas(Engine& e) {
   shade.size = {8, 1.4f};
   shade.sortingOrder = 60;
   black->SetPosition({0, -6.45f, 0});
+  // The outer pots are harder to reach and pay more.
+  const int potScores[] = {200, 100, 100, 200};
   for (int i = 0; i < 4; ++i) {
     Ref<GameObject> pot = e.CreateObject("Pot" + std::to_string(i + 1), pots);
     pot->SetPosition({-3 + 2.0f * float(i), -6.4f, 0});
@@ -102,6 +105,16 @@ void BuildCanvas(Engine& e) {
     sprite.sprite = "pot";
     sprite.size = {1.8f, 1.35f};
     sprite.sortingOrder = 55;
+    auto& mouth = pot->AddComponent<BoxCollider2D>();
+    mouth.size = {1.6f, 1.1f};
+    Ref<GameObject> label = e.CreateObject("Label", pot);
+    label->SetLocalPosition({0, -0.15f, 0});
+    auto& text = label->AddComponent<TextMesh>();
+    text.height = 0.42f;
+    auto& behaviour = pot->AddComponent<Pot>();
+    behaviour.score = potScores[i];
+    behaviour.splashPrefab = MakePotSplash;
+    behaviour.label = text.SelfRef<TextMesh>();
   }
 }
 
