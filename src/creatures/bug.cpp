@@ -104,6 +104,9 @@ void Bug::OnCollisionEnter2D(const Collision2D& collision) {
   GameObject* other = collision.gameObject;
   // Only a bug on its place pays; one that was sent off is already rising away.
   if (!other || other->name().find("ball") == std::string::npos || !gameObject().parentPtr()) return;
+  if (lastBumped_.get() == other && lastBumpAt_ == engine().time()) return;
+  lastBumped_ = other->self();
+  lastBumpAt_ = engine().time();
   SoundsCounter();
   mainscript* m = mainscript::Instance.get();
   SoundBase* sound = SoundBase::Instance.get();

@@ -35,6 +35,11 @@ class Bug : public Component {
   Routine StartAnim(Vec3 dir);
   // Opens a 0.3 s window in the controller's count of bug hit sounds.
   void SoundsCounter();
+
+ private:
+  // A bubble meets the bug with each of its shapes in the same step: that is one bump.
+  Ref<GameObject> lastBumped_;
+  double lastBumpAt_ = -1;
 };
 
 // The bugs sitting on (or hopping to) a place, in the order of the places.
