@@ -14,6 +14,15 @@ std::filesystem::path FindAssetsDir(const std::filesystem::path& given);
 // Checks that level N exists and reads cleanly; the message names the file and line.
 std::optional<std::string> CheckLevel(Engine& engine, int level);
 
+// The level a run opens from the stored "OpenLevel": that one when it reads, else the first
+// that does, stored as the open level, with a warning that says why. No level (and the
+// reason in warning) when none reads.
+struct StoredLevel {
+  std::optional<int> level;
+  std::string warning;
+};
+StoredLevel SettleStoredLevel(Engine& engine);
+
 // Registers the game with an engine and sets the level to open.
 void PrepareGame(Engine& engine, std::optional<int> level);
 

@@ -7,6 +7,7 @@
 #include "game_setup.h"
 #include "level/grid.h"
 #include "level/level_data.h"
+#include "platform/text_input.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
@@ -47,7 +48,7 @@ const char* ModeName(ModeGame m) {
 
 ScriptParse ParseShotScript(const std::string& text, const std::string& fileName) {
   ScriptParse out;
-  std::istringstream in(text);
+  std::istringstream in(std::string(SkipByteOrderMark(text)));
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -76,12 +77,14 @@ ScriptParse ParseShotScript(const std::string& text, const std::string& fileName
       a.kind = ScriptAction::Kind::kWait;
     } else if (w[0] == "tap") {
       if (w.size() != 2) return fail("expected 'tap PATH'");
+      // Object paths are plain ASCII; anything else would reach the terminal in a later message.
+      if (Printable(w[1], w[1].size()) != w[1]) return fail("tap path '" + Printable(w[1]) + "' is not plain text");
       a.kind = ScriptAction::Kind::kTap;
       a.text = w[1];
     } else if (w[0] == "key" && w.size() == 2 && w[1] == "back") {
       a.kind = ScriptAction::Kind::kBack;
     } else {
-      return fail("unknown action '" + w[0] + "'");
+      return fail("unknown action '" + Printable(w[0]) + "'");
     }
     out.actions.push_back(a);
   }

@@ -1,14 +1,14 @@
 // hexpop: the command line, the windowed run and the headless runs.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <clocale>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "cli.h"
 #include "game_setup.h"
 #include "headless_game.h"
+#include "platform/text_input.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_video.h"
 #include "platform/settings_store.h"
@@ -31,17 +31,24 @@ class RealClock final : public FrameClock {
   Uint64 last_;
 };
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "hexpop: %s\n", message.c_str());
   return 2;
+}
+
+// A font named on the command line must load, so that a wrong path is refused at once and
+// not drawn as missing text.
+std::optional<std::string> CheckFont(const std::filesystem::path& font) {
+  if (font.empty()) return std::nullopt;
+  std::error_code ec;
+  // Checked first: opening a FIFO or a device would block or read without end.
+  if (!std::filesystem::is_regular_file(font, ec)) return "font " + font.string() + " is not a file";
+  SdlLibrary library;
+  if (!library.ok()) return "cannot start SDL: " + library.error();
+  TTF_Font* opened = TTF_OpenFont(font.string().c_str(), 16);
+  if (!opened) return "cannot load font " + font.string() + ": " + TTF_GetError();
+  TTF_CloseFont(opened);
+  return std::nullopt;
 }
 
 std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* error) {
@@ -56,12 +63,12 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
 }
 
 std::optional<std::vector<ScriptAction>> LoadScript(const std::filesystem::path& file, std::string* error) {
-  const std::optional<std::string> text = ReadFile(file);
-  if (!text) {
-    *error = "cannot read shot script " + file.string();
+  const TextRead script = ReadTextFile(file);
+  if (!script.text) {
+    *error = "cannot read shot script " + file.string() + ": " + script.error;
     return std::nullopt;
   }
-  ScriptParse parsed = ParseShotScript(*text, file.string());
+  ScriptParse parsed = ParseShotScript(*script.text, file.string());
   if (!parsed.error.empty()) {
     *error = parsed.error;
     return std::nullopt;
@@ -77,6 +84,8 @@ int RunScript(HeadlessGame& game, const std::vector<ScriptAction>& actions, cons
 }
 
 int Simulate(const CommandLine& cl) {
+  // Nothing is drawn, but the same command line must be refused here as in a screenshot.
+  if (auto problem = CheckFont(cl.font)) return Fail(*problem);
   std::string error;
   const auto actions = LoadScript(cl.shots, &error);
   if (!actions) return Fail(error);
@@ -90,6 +99,7 @@ int Simulate(const CommandLine& cl) {
 }
 
 int Screenshot(const CommandLine& cl) {
+  if (auto problem = CheckFont(cl.font)) return Fail(*problem);
   std::string error;
   std::optional<std::vector<ScriptAction>> actions;
   if (!cl.shots.empty()) {
@@ -110,7 +120,7 @@ int Screenshot(const CommandLine& cl) {
     }, 10);
     game->RunSeconds(0.5);
   }
-  if (!SaveScreenshot(e, cl.out, &error)) return Fail(error);
+  if (!SaveScreenshot(e, cl.out, &error, cl.font)) return Fail(error);
   std::fprintf(stderr, "wrote %s\n", cl.out.string().c_str());
   return 0;
 }
@@ -120,6 +130,7 @@ int RunWindow(const CommandLine& cl) {
   std::string error;
   std::unique_ptr<SdlWindow> window = SdlWindow::Open(assets, &error);
   if (!window) return Fail("cannot open a window: " + error);
+  if (auto problem = CheckFont(cl.font)) return Fail(*problem);
   if (!cl.font.empty()) window->draw().SetFontFile(cl.font);
 
   auto input = std::make_unique<SdlInput>();
@@ -145,8 +156,15 @@ int RunWindow(const CommandLine& cl) {
   if (cl.level)
     if (auto problem = CheckLevel(engine, *cl.level)) return Fail(*problem);
   PrepareGame(engine, cl.level);
+  const bool openMenu = engine.HasScene("menu") && !cl.level;
+  if (!cl.level && !openMenu) {
+    // The stored level may be gone (an earlier run read its levels from elsewhere).
+    const StoredLevel stored = SettleStoredLevel(engine);
+    if (!stored.level) return Fail(stored.warning);
+    if (!stored.warning.empty()) std::fprintf(stderr, "warning: %s\n", stored.warning.c_str());
+  }
   window->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
-  engine.LoadSceneNow(engine.HasScene("menu") && !cl.level ? "menu" : "game");
+  engine.LoadSceneNow(openMenu ? "menu" : "game");
 
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   while (!engine.quitRequested() && window->PumpEvents(events)) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs the whole suite twice:
-# once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes the
+# level reader and the shot-script parser for a fixed number of inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,3 +16,5 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHEXPOP_WERROR=ON -DH
 cmake --build build-san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-san --output-on-failure -j "$jobs"
+
+JOBS="$jobs" bash scripts/fuzz.sh

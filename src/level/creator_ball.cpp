@@ -6,6 +6,7 @@
 #include "creatures/bug.h"
 #include "level/grid.h"
 #include "level/layers.h"
+#include "level/level_fallback.h"
 #include "level/level_keys.h"
 #include "play/ball.h"
 #include "play/color_ball_script.h"
@@ -26,13 +27,18 @@ constexpr float kCellHeight = 0.58f;
 GameObject* creatorBall::MeshesRoot() const { return engine().Find("-Meshes"); }
 
 void creatorBall::Start() {
+  // No level that reads means no board: a field built from stale or initial settings would
+  // be won at once and store a result for a level nobody played.
+  if (!LoadLevel()) {
+    engine().log().Warning("no level file can be read; the board is not built");
+    return;
+  }
   Instance = SelfRef<creatorBall>();
   // A level left in the middle of a swap must not freeze the next one's supply.
   Grid::waitForAnim = false;
   ball = ball_hd;
   bug = bug_hd;
   Meshes = engine().Find("-Ball") ? engine().Find("-Ball")->self() : Ref<GameObject>();
-  LoadLevel();
   if (LevelData::mode == ModeGame::Rounded) {
     if (GameObject* top = engine().Find("TopBorder")) {
       top->SetParent({}, true);
@@ -50,21 +56,42 @@ void creatorBall::Start() {
   ShowBugs();
 }
 
-void creatorBall::LoadLevel() {
-  mainscript* m = mainscript::Instance.get();
-  int level = engine().settings().GetInt("OpenLevel");
-  if (level == 0) level = 1;
-  if (m) m->currentLevel = level;
-  LoadDataFromLocal(level);
+bool creatorBall::LoadLevel() {
+  Engine& e = engine();
+  const int stored = e.settings().GetInt("OpenLevel");
+  const int wanted = stored == 0 ? 1 : stored;
+  std::string refusal;
+  int level = wanted;
+  if (!ReadLevel(wanted, &refusal)) {
+    const std::optional<int> fallback = FallbackLevel(wanted, [this](int n) { return ReadLevel(n, nullptr); });
+    e.log().Warning(refusal + (fallback ? "; opening level " + std::to_string(*fallback) + " instead" : ""));
+    if (!fallback) return false;
+    level = *fallback;
+    // Everything that names the open level (results, menus) must name the one played.
+    e.settings().SetInt("OpenLevel", level);
+  }
+  if (mainscript* m = mainscript::Instance.get()) m->currentLevel = level;
+  return true;
+}
+
+bool creatorBall::ReadLevel(int level, std::string* refusal) {
+  const TextRead file = ReadLevelFile(engine(), level);
+  if (!file.text) {
+    if (refusal) *refusal = file.error;
+    return false;
+  }
+  if (auto error = hp::ProcessGameDataFromString(*file.text, level, fields, engine().random())) {
+    if (refusal) *refusal = error->message;
+    return false;
+  }
+  return true;
 }
 
 bool creatorBall::LoadDataFromLocal(int level) {
-  const std::optional<std::string> text = engine().LoadText(LevelResource(level));
-  if (!text) {
-    engine().log().Warning("level " + std::to_string(level) + ": no level file");
-    return false;
-  }
-  return ProcessGameDataFromString(*text, level);
+  std::string refusal;
+  if (ReadLevel(level, &refusal)) return true;
+  engine().log().Warning(refusal);
+  return false;
 }
 
 bool creatorBall::ProcessGameDataFromString(const std::string& text, int level) {
@@ -95,7 +122,9 @@ Ref<GameObject> creatorBall::NewCell(int j, int i, bool worldPosition) {
     // when the field has already been moved (the wheel lifts it before building).
     c->SetLocalPosition(CellPosition(meshes->InverseTransformPoint(self.position()), c->localScale(), j, i));
   }
-  c->SetName(c->name() + std::to_string(engine().FindAllWithTag("Mesh").size()));
+  // Numbered by a count of the cells made, not a scan of every "Mesh" tag per cell; the
+  // builder makes all cells, so the names are the same.
+  c->SetName(c->name() + std::to_string(++cellsMade_));
   if (Grid* g = c->GetComponent<Grid>()) g->offset = s;
   squares.push_back(cell);
   return cell;

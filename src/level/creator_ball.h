@@ -31,9 +31,12 @@ class creatorBall : public Component {
 
   void Start() override;
 
-  // Reads the level given by the stored "OpenLevel".
-  void LoadLevel();
-  // False when the level file is missing or malformed; the settings stay as they were.
+  // Reads the level given by the stored "OpenLevel"; when that file cannot be read, the
+  // first level that can, with a warning, and stores that level as the open one. False
+  // when no level reads.
+  bool LoadLevel();
+  // False, with a warning, when the level file is missing or malformed; the settings stay
+  // as they were.
   bool LoadDataFromLocal(int level);
   bool ProcessGameDataFromString(const std::string& text, int level);
 
@@ -57,6 +60,9 @@ class creatorBall : public Component {
   // Cell (row j, column i) of a grid whose cell (0, 0) is at origin.
   Vec3 CellPosition(Vec3 origin, Vec3 spacing, int j, int i) const;
   Ref<GameObject> NewCell(int j, int i, bool worldPosition);
+  // Reads a level quietly; the reason in refusal when it cannot be read.
+  bool ReadLevel(int level, std::string* refusal);
+  int cellsMade_ = 0;
   void SetGridColliders(bool on);
 };
 

@@ -38,6 +38,11 @@ void LevelData::Reset() {
 namespace {
 
 constexpr int kMapCells = static_cast<int>(std::tuple_size<decltype(LevelData::map)>::value);
+// Far more moves than any level needs, and small enough that every count stays exact in the
+// float that holds it.
+constexpr int kMaxMoveLimit = 9999;
+// The palette has five colours; the invented-palette draw needs the count in 0 .. 5.
+constexpr int kMaxColorLimit = 5;
 
 struct Line {
   std::string_view text;
@@ -49,6 +54,7 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t\r") == std::s
 // Empty lines are dropped. Lines of only spaces, tabs or CRs are dropped too: read as map
 // rows they would hold no digit and refuse a level whose only fault is stray white space.
 std::vector<Line> SplitLines(std::string_view text) {
+  text = SkipByteOrderMark(text);
   std::vector<Line> lines;
   int number = 0;
   std::size_t start = 0;
@@ -143,7 +149,7 @@ std::string ReadKeyValues(std::string_view line, const KeyWord& key, int* values
   // Parts past the ones the key uses are ignored, as they always were.
   for (std::size_t i = 0; i < key.parts; ++i) {
     if (!ParseInt(parts[i], values[i])) {
-      return "'" + std::string(Trim(parts[i])) + "' in " + name + " is not a whole number";
+      return "'" + Printable(Trim(parts[i])) + "' in " + name + " is not a whole number";
     }
   }
   return {};
@@ -224,10 +230,17 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
           read.fields.maxRows = v[1];
           break;
         case Key::Limit:
+          if (v[1] > kMaxMoveLimit) {
+            return fail("LIMIT of " + std::to_string(v[1]) + " moves is above " + std::to_string(kMaxMoveLimit));
+          }
           read.fields.limitType = static_cast<LIMIT>(v[0]);
           read.limitAmount = static_cast<float>(v[1]);
           break;
         case Key::ColorLimit:
+          if (v[0] < 0 || v[0] > kMaxColorLimit) {
+            return fail("COLOR LIMIT " + std::to_string(v[0]) + " is not a colour count (0 to " +
+                        std::to_string(kMaxColorLimit) + ")");
+          }
           read.colors = v[0];
           colorsLine = line.number;
           break;
@@ -249,7 +262,7 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
       start = end + 1;
       // Runs of spaces give no cell; nor does a stray CR or tab standing alone.
       if (token.empty() || IsBlank(token)) continue;
-      if (token[0] < '0' || token[0] > '9') return fail("map token '" + std::string(token) + "' is not a digit");
+      if (token[0] < '0' || token[0] > '9') return fail("map token '" + Printable(token) + "' is not a digit");
       const int value = token[0] - '0';
       if (value > 7) return fail("cell value " + std::to_string(value) + " names no bubble (0 to 7)");
       const std::int64_t index = std::int64_t(row) * read.fields.maxCols + column;
@@ -267,9 +280,12 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
     ++row;
   }
 
+  if (row == 0) return LevelReadError{Where(levelNumber, 0) + "the file has no map row (a level needs at least one)"};
+
   if (read.palette.empty()) {
-    // Past five the draw below could never find a colour not yet taken.
-    if (read.colors > 5) {
+    // Past five the draw below could never find a colour not yet taken. A read refuses
+    // such a COLOR LIMIT, but one may still be left by a level read before.
+    if (read.colors > kMaxColorLimit) {
       return LevelReadError{Where(levelNumber, colorsLine) + "COLOR LIMIT " + std::to_string(read.colors) +
                             " is above 5 and the map names no colour"};
     }
@@ -295,10 +311,20 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
 }
 
 bool LevelData::LoadLevel(Engine& engine, int level) {
-  const std::optional<std::string> text = engine.LoadText(LevelResource(level));
-  if (!text) return false;
-  ProcesDataFromString(*text);
+  const TextRead file = ReadLevelFile(engine, level);
+  if (!file.text) return false;
+  ProcesDataFromString(*file.text);
   return true;
+}
+
+TextRead ReadLevelFile(const Engine& engine, int level) {
+  const std::filesystem::path path = engine.TextPath(LevelResource(level));
+  TextRead file = path.empty() ? TextRead{std::nullopt, "no such file"} : ReadTextFile(path);
+  if (!file.text) {
+    const std::string name = path.empty() ? LevelResource(level) : path.string();
+    file.error = Where(level, 0) + Printable(name, 200) + ": " + file.error;
+  }
+  return file;
 }
 
 Target LevelData::GetTarget(Engine& engine, int level) {

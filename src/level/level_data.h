@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/level_types.h"
+#include "platform/text_input.h"
 #include "platform/random.h"
 
 namespace hp {
@@ -57,8 +58,14 @@ struct LevelReadError {
   std::string message;  // e.g. "level 12, line 7: map token 'x' is not a digit"
 };
 
+// The text of level N's file. Refused, with a message naming the level and the file, when
+// the file is missing, not a regular file, or larger than a level file may be.
+TextRead ReadLevelFile(const Engine& engine, int level);
+
 // Reads a whole level into LevelData and the builder's fields. On error nothing changes,
 // LevelData, fields and random alike; levelNumber only names the level in the message.
+// Besides malformed lines it refuses a file without a map row, a LIMIT above 9999 moves
+// and a COLOR LIMIT outside 0 .. 5. A byte-order mark at the start is skipped.
 std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text, int levelNumber,
                                                         LevelFileFields& fields, Random& random);
 

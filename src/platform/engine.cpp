@@ -1,8 +1,6 @@
 #include "platform/engine.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -10,6 +8,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/settings_store.h"
+#include "platform/text_input.h"
 
 namespace hp {
 
@@ -351,20 +350,22 @@ Ref<GameObject> Engine::Instantiate(const Template& make, Vec3 position, Quat ro
 
 Ref<GameObject> Engine::Instantiate(const Template& make) { return Build(make, nullptr, nullptr); }
 
-std::optional<std::string> Engine::LoadText(std::string_view path) const {
+std::filesystem::path Engine::TextPath(std::string_view path) const {
   // Resource paths name files under assets/, never anything outside it.
   const std::string p(path);
-  if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return std::nullopt;
-  std::filesystem::path file = assetsDir_ / (p + ".txt");
+  if (p.empty() || p.find("..") != std::string::npos || p.front() == '/') return {};
   const std::size_t slash = p.find('/');
   if (slash != std::string::npos)
     if (auto it = textMounts_.find(p.substr(0, slash)); it != textMounts_.end())
-      file = it->second / (p.substr(slash + 1) + ".txt");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+      return it->second / (p.substr(slash + 1) + ".txt");
+  return assetsDir_ / (p + ".txt");
+}
+
+std::optional<std::string> Engine::LoadText(std::string_view path) const {
+  const std::filesystem::path file = TextPath(path);
+  if (file.empty()) return std::nullopt;
+  // Regular files of sane size only: a resource linked to a device or a pipe must not hang.
+  return ReadTextFile(file).text;
 }
 
 void Engine::MountTextDir(std::string prefix, std::filesystem::path dir) {

@@ -111,6 +111,8 @@ class Engine {
   Ref<GameObject> Instantiate(const Template& make);
   // Text of assets/<path>.txt ("Levels/12"), none when missing.
   std::optional<std::string> LoadText(std::string_view path) const;
+  // The file LoadText reads for a path; empty for a path that would leave the assets.
+  std::filesystem::path TextPath(std::string_view path) const;
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
   // Text resources under `prefix/` ("Levels") come from `dir` instead of the assets.
   void MountTextDir(std::string prefix, std::filesystem::path dir);

@@ -8,6 +8,7 @@ void ScriptedInput::Tap(Vec2 screen) {
   Press(screen);
   Release(screen);
 }
+void ScriptedInput::Move(Vec2 screen) { queue_.push_back({Event::kMove, screen}); }
 void ScriptedInput::Back() { queue_.push_back({Event::kBack, {}}); }
 
 InputState ScriptedInput::Poll(const InputState& previous) {
@@ -28,6 +29,9 @@ InputState ScriptedInput::Poll(const InputState& previous) {
       case Event::kRelease:
         s.pointerUp = true;
         s.pointerHeld = false;
+        s.pointerScreen = e.at;
+        break;
+      case Event::kMove:
         s.pointerScreen = e.at;
         break;
       case Event::kBack:

@@ -31,6 +31,7 @@ class ScriptedInput final : public InputSource {
   void Press(Vec2 screen);
   void Release(Vec2 screen);
   void Tap(Vec2 screen);  // press this frame, release the next
+  void Move(Vec2 screen);  // the pointer goes there, pressed or not
   void Back();
   void HoldKey(const std::string& key) { keys_.insert(key); }
   void ReleaseKey(const std::string& key) { keys_.erase(key); }
@@ -39,7 +40,7 @@ class ScriptedInput final : public InputSource {
 
  private:
   struct Event {
-    enum Kind { kPress, kRelease, kBack } kind;
+    enum Kind { kPress, kRelease, kMove, kBack } kind;
     Vec2 at;
   };
   std::deque<Event> queue_;

@@ -37,12 +37,12 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void Routine::promise_type::WaitAwaiter::await_suspend(Handle h) const noexcept {
-  RoutineTask* task = h.promise().task;
-  if (!task) return;
-  task->wait = kind;
-  task->frame = task->clock->frame;
-  task->pass = task->clock->pass;
-  task->until = task->clock->now + seconds;
+  RoutineTask* waiting = h.promise().task;
+  if (!waiting) return;
+  waiting->wait = kind;
+  waiting->frame = waiting->clock->frame;
+  waiting->pass = waiting->clock->pass;
+  waiting->until = waiting->clock->now + seconds;
 }
 
 namespace {

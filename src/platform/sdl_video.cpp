@@ -680,7 +680,8 @@ std::unique_ptr<RenderBackend> SdlWindow::Backend() { return std::make_unique<Wi
 
 // ---------------------------------------------------------------- screenshots
 
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error) {
+bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error,
+                    const std::filesystem::path& font) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + SDL_GetError();
     return false;
@@ -695,6 +696,7 @@ bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::strin
     SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return fail("software renderer");
     SdlDraw draw(renderer.get(), engine.assetsDir());
+    if (!font.empty()) draw.SetFontFile(font);
     draw.Draw(engine);
     SDL_RenderFlush(renderer.get());
   }

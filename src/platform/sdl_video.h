@@ -216,7 +216,9 @@ class SdlWindow {
   const SdlInput* mapped_ = nullptr;  // the input whose touch mapper points here
 };
 
-// Draws the engine's current scene at engine.screenSize() without a display and writes a PNG.
-bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error = nullptr);
+// Draws the engine's current scene at engine.screenSize() without a display and writes a PNG;
+// texts in `font`, or the default font when it is empty.
+bool SaveScreenshot(Engine& engine, const std::filesystem::path& png, std::string* error = nullptr,
+                    const std::filesystem::path& font = {});
 
 }  // namespace hp

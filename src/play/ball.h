@@ -61,6 +61,18 @@ class ball : public Component {
   // The win sequence's bonus shot: launched, then falling 0.4 s later.
   void PushBallAFterWin();
 
+  // ---- Hit wobble (ball_hit_anim.cpp): the bubbles around an impact are pushed away from
+  // it and spring back, the push spreading through touching bubbles. Purely visual: each
+  // moves in its own parent's frame and returns exactly to where it was.
+  bool animStarted = false;  // a wobble is running; set for good on the wheel's centre
+  // Starts a new wobble from this bubble (the settled shot): forgets the last one's bubbles,
+  // then spreads to the bubbles touching it, depth first, up to 50 in all; mainscript's
+  // animTable holds those that joined.
+  void PlayHitAnim(Vec3 newBallPos);
+  // Starts this bubble's wobble, unless one runs, and spreads it further.
+  void PlayHitAnimCorStart(Vec3 newBallPos, float force);
+  Routine PlayHitAnimCor(Vec3 newBallPos, float force);
+
   // Bugs this bubble has bumped into; a value above 2 is not taken.
   int HitBug1() const { return HitBug; }
   void SetHitBug1(int value) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <unordered_map>
 
 #include "level/level_types.h"
 #include "platform/component.h"
@@ -48,6 +49,7 @@ class mainscript : public Component {
   Ref<GameObject> perfect;     // the praise banner
   Ref<GameObject> FireEffect;  // shown while the combo is 6 or more
   std::array<Ref<GameObject>, 3> starsObject;
+  std::unordered_map<const GameObject*, Ref<GameObject>> animTable;  // bubbles in the current wobble
   Ref<GameObject> checkBall;
   Ref<GameObject> newBall;
   Ref<GameObject> newBall2;

@@ -3,8 +3,10 @@
 #include "creatures/pot.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
+#include "play/draw_line.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "play/remain_line.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -189,6 +191,16 @@ void BuildGameScene(Engine& e) {
   slingSprite.sprite = "catapult";
   slingSprite.size = {1.5f, 1.5f};
   slingSprite.sortingOrder = -5;
+
+  // The aim guide starts where a shot leaves the catapult; its dots are the whole picture.
+  Ref<GameObject> guide = e.CreateObject("DrawLine");
+  guide->SetPosition(kCatapult);
+  guide->AddComponent<LineRenderer>().SetEnabled(false);
+  guide->AddComponent<DrawLine>().pointer = MakeAimDot;
+  Ref<GameObject> remain = e.CreateObject("RemainLine");
+  remain->SetPosition({0, -2.2f, 0});
+  remain->AddComponent<LineRenderer>().SetEnabled(false);
+  remain->AddComponent<RemainLine>();
 
   // Places for the bugs, three on each side below the field.
   Ref<GameObject> spiders = e.CreateObject("Spiders");

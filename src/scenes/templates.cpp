@@ -5,6 +5,7 @@
 #include "play/ball.h"
 #include "play/bouncer.h"
 #include "play/color_ball_script.h"
+#include "play/line_point.h"
 #include "play/smooth_move.h"
 #include "platform/physics.h"
 #include "scenes/project.h"
@@ -97,6 +98,16 @@ Ref<GameObject> MakePotSplash(Engine& engine) {
   drops.color = Color::Rgb(0xbfe8ff, 0.95f);
   drops.destroyWhenDone = false;  // the pot removes it
   drops.sortingLayer = "UI layer";
+  return root;
+}
+
+Ref<GameObject> MakeAimDot(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("pointer");
+  auto& sprite = root->AddComponent<SpriteRenderer>();
+  sprite.sprite = "dot";
+  sprite.size = {0.28f, 0.28f};
+  sprite.sortingOrder = 45;  // over the bubbles and bugs, under the walls
+  root->AddComponent<LinePoint>();
   return root;
 }
 

@@ -1,50 +1,15 @@
 // The program as a player or a script runs it: exit codes, messages and the JSON report.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "e2e/hexpop_process.h"
 
 namespace {
 
-struct RunResult {
-  int code;
-  std::string out;
-};
-
-// Runs hexpop with the arguments; stdout and stderr together.
-RunResult Hexpop(const std::string& args) {
-  const std::string cmd = std::string(HEXPOP_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::filesystem::path TempDir() {
-  return std::filesystem::temp_directory_path() / ("hexpop-cli-" + std::to_string(::getpid()));
-}
-
-// Scripts written by the tests go when the program ends.
-struct TempDirCleanup {
-  ~TempDirCleanup() {
-    std::error_code ec;
-    std::filesystem::remove_all(TempDir(), ec);
-  }
-} cleanup;
-
-std::filesystem::path TempFile(const std::string& name, const std::string& text) {
-  const auto dir = TempDir();
-  std::filesystem::create_directories(dir);
-  const auto path = dir / name;
-  std::ofstream(path) << text;
-  return path;
-}
+using hp::testing::Hexpop;
+using hp::testing::RunResult;
+using hp::testing::TempFile;
 
 const std::string kLevels = std::string("--levels ") + HEXPOP_TEST_FIXTURES + "/levels";
 

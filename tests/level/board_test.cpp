@@ -2,14 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <unistd.h>
 
 #include "game_fixture.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "level/level_data.h"
+#include "level/level_keys.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "progress/init_script.h"
 #include "platform/render.h"
 
 namespace hp {
@@ -192,6 +198,99 @@ TEST(Board, BrokenLevelIsRefusedWithItsLine) {
   EXPECT_NE(error.find("line 4"), std::string::npos) << error;
   EXPECT_FALSE(HeadlessGame::Start(testing::FixtureOptions(99), &error));
   EXPECT_NE(error.find("level 99"), std::string::npos) << error;
+}
+
+TEST(Board, CellsAreNumberedInTheOrderTheyAreMade) {
+  auto game = StartFixture(1);
+  game->RunFrames(1);
+  creatorBall& b = *creatorBall::Instance;
+  b.AddMesh();
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < b.squares.size(); ++i) {
+    ASSERT_EQ(b.squares[i]->name(), "Mesh" + std::to_string(i + 1));
+    names.insert(b.squares[i]->name());
+  }
+  EXPECT_EQ(names.size(), 792u);
+}
+
+// A folder of level files made for one case, removed with it.
+struct LevelDir {
+  std::filesystem::path path;
+  explicit LevelDir(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / ("hexpop-board-" + std::to_string(::getpid()) + "-" + name)) {
+    std::filesystem::create_directories(path);
+  }
+  ~LevelDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  void Add(int level, const std::filesystem::path& from) {
+    std::filesystem::copy_file(from, path / (std::to_string(level) + ".txt"));
+  }
+};
+
+TEST(Board, UnreadableStoredLevelOpensTheFirstLevelThatReads) {
+  const std::string fixtures = HEXPOP_TEST_FIXTURES;
+  const std::string bad = fixtures + "/bad-levels";
+  // Level 1 broken and level 3 good: the search goes on past level 1.
+  LevelDir laterGood("later-good");
+  laterGood.Add(1, bad + "/2.txt");
+  laterGood.Add(3, fixtures + "/levels/1.txt");
+  LevelDir none("none");
+  none.Add(1, bad + "/3.txt");
+  none.Add(2, bad + "/4.txt");
+  const struct {
+    std::string dir;
+    int stored;
+    std::optional<int> opened;
+    std::string why;
+  } cases[] = {
+      {bad, 99, 1, "99.txt: no such file; opening level 1 instead"},
+      {bad, 5, 1, "5.txt: is a directory, not a file; opening level 1 instead"},
+      {bad, 4, 1, "the file has no map row (a level needs at least one); opening level 1 instead"},
+      {laterGood.path.string(), 7, 3, "7.txt: no such file; opening level 3 instead"},
+      {none.path.string(), 2, std::nullopt, "no level file can be read; the board is not built"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir + " stored " + std::to_string(c.stored));
+    auto game = StartFixture(1);
+    Engine& e = game->engine();
+    SettingsStore& store = e.settings();
+    // As a run whose stored level came from an earlier run with other level files.
+    e.MountTextDir("Levels", c.dir);
+    store.SetInt("OpenLevel", c.stored);
+    e.log().Clear();
+    e.LoadScene("game");
+    game->RunFrames(2);
+    EXPECT_TRUE(e.log().Contains(c.why)) << c.why;
+
+    if (!c.opened) {
+      // No board: nothing to win, so nothing is stored and no life is added.
+      const int lifes = InitScript::Lifes;
+      game->RunSeconds(5);
+      EXPECT_EQ(e.Find("-Ball")->childCount(), 0);
+      EXPECT_NE(GamePlay::GameStatus(), GameState::Win);
+      EXPECT_EQ(InitScript::Lifes, lifes);
+      EXPECT_EQ(store.GetInt("OpenLevel"), c.stored);
+      EXPECT_FALSE(store.HasKey(StarsKey(c.stored)) || store.HasKey(ScoreKey(c.stored)));
+      continue;
+    }
+    EXPECT_EQ(store.GetInt("OpenLevel"), *c.opened);
+    EXPECT_EQ(mainscript::Instance->currentLevel, *c.opened);
+    EXPECT_EQ(e.Find("-Ball")->childCount(), 31) << "the fixture level's bubbles";
+    EXPECT_EQ(LevelData::LimitAmount(), 20.0f);
+
+    // A win is stored for the level that was played, not the one that could not be read.
+    ASSERT_TRUE(game->CloseGoalPanel());
+    LevelData::star1 = LevelData::star2 = LevelData::star3 = 1000000;
+    mainscript::score = 500;
+    mainscript::Instance->stars = 2;
+    LevelData::SetLimitAmount(0);
+    GamePlay::SetGameStatus(GameState::Win);
+    ASSERT_TRUE(game->RunUntil([&] { return store.HasKey(ScoreKey(*c.opened)); }, 20));
+    EXPECT_EQ(store.GetInt(StarsKey(*c.opened)), 2);
+    EXPECT_FALSE(store.HasKey(StarsKey(c.stored)) || store.HasKey(ScoreKey(c.stored)));
+  }
 }
 
 }  // namespace

@@ -62,11 +62,23 @@ TEST_F(LevelReader, KeyLinesSetTheirSettings) {
   EXPECT_EQ(LevelData::star3, 4000);
 
   // Signs, spaces around parts and empty parts are all part of the format.
-  ReadOk("MODE +2\nLIMIT 0 // -3\nSTARS  7 / 8 /9 /10");
+  ReadOk("MODE +2\nLIMIT 0 // -3\nSTARS  7 / 8 /9 /10\n1");
   EXPECT_EQ(LevelData::mode, ModeGame::Animals);
   EXPECT_EQ(LevelData::LimitAmount(), 0.0f);
   EXPECT_EQ(LevelData::star1, 7);
   EXPECT_EQ(LevelData::star3, 9);
+}
+
+TEST_F(LevelReader, ValuesAtTheEdgesOfTheirRangesRead) {
+  // A byte-order mark at the start belongs to the encoding, not to the first line.
+  ReadOk("\xEF\xBB\xBFMODE 1\nLIMIT 0/9999\nCOLOR LIMIT 5\n6");
+  EXPECT_EQ(LevelData::mode, ModeGame::Rounded);
+  EXPECT_EQ(LevelData::LimitAmount(), 9999.0f);
+  EXPECT_EQ(LevelData::colorsDict.size(), 5u);
+  ReadOk("LIMIT 0/-2147483648\nCOLOR LIMIT 0\n6");
+  EXPECT_EQ(LevelData::LimitAmount(), 0.0f);
+  EXPECT_EQ(LevelData::colorsDict.size(), 2u);
+  EXPECT_EQ(LevelData::GetTargetFromText("\xEF\xBB\xBFMODE 1\n"), Target::Cherry);
 }
 
 TEST_F(LevelReader, LimitAmountSetterClampsNegatives) {
@@ -134,7 +146,7 @@ TEST_F(LevelReader, MapWithoutColoursGetsInventedPalette) {
   EXPECT_EQ(all.size(), 5u);
 
   const std::map<int, BallColor> pair{{0, BallColor::yellow}, {1, BallColor::red}};
-  for (const char* limit : {"COLOR LIMIT 2\n", "COLOR LIMIT 0\n", "COLOR LIMIT -1\n"}) {
+  for (const char* limit : {"COLOR LIMIT 2\n", "COLOR LIMIT 0\n", "COLOR LIMIT 1\n"}) {
     ReadOk(std::string(limit) + "6 0");
     EXPECT_EQ(LevelData::colorsDict, pair) << limit;
   }
@@ -210,7 +222,24 @@ TEST_F(LevelReader, MalformedLevelIsRefusedAndChangesNothing) {
       {"SIZE 11/70\n9", 2, "cell value 9"},
       {"SIZE 11/70\n" + Rows(70) + "1", 72, "map index 770 (row 70, column 0)"},
       {"SIZE -11/70\n0\n1", 3, "map index -11"},
-      {"SIZE 11/70\nCOLOR LIMIT 6\n0 6", 2, "COLOR LIMIT 6 is above 5 and the map names no colour"},
+      // A colour count the palette cannot hold is refused at its line, map colours or not.
+      {"SIZE 11/70\nCOLOR LIMIT 6\n0 6", 2, "COLOR LIMIT 6 is not a colour count (0 to 5)"},
+      {"SIZE 11/70\nCOLOR LIMIT 6\n1 2", 2, "COLOR LIMIT 6 is not a colour count"},
+      {"COLOR LIMIT -1\n6 0", 1, "COLOR LIMIT -1 is not a colour count"},
+      {"COLOR LIMIT -2147483647\n6", 1, "COLOR LIMIT -2147483647 is not a colour count"},
+      {"SIZE 11/70\nLIMIT 0/10000\n1", 2, "LIMIT of 10000 moves is above 9999"},
+      {"LIMIT 0/2147483647\n1", 1, "LIMIT of 2147483647 moves is above 9999"},
+      // A level needs a map: an empty file, white space or key lines alone are no level.
+      {"", 0, "the file has no map row"},
+      {"\xEF\xBB\xBF\n \r\n\t\n", 0, "the file has no map row"},
+      {"MODE 0\nSIZE 11/70\nLIMIT 0/20\nSTARS 1/2/3\n", 0, "the file has no map row"},
+      // Bytes a terminal would act on are shown escaped; a byte-order mark is named.
+      {"SIZE 11/70\n1 \x1B[2J", 2, "map token '\\x1B[2J' is not a digit"},
+      {"SIZE 11/70\n1 a\rb", 2, "map token 'a\\x0Db' is not a digit"},
+      {std::string("SIZE 11/70\n\x01\0zz", 15), 2, "map token '\\x01\\x00zz' is not a digit"},
+      {"SIZE 11/70\n\xEF\xBB\xBF""1", 2, "map token '<byte-order mark>1' is not a digit"},
+      {"MODE \xC3\xA9", 1, "'\\xC3\\xA9' in MODE"},
+      {"SIZE 11/70\n" + std::string(500, 'x'), 2, "map token '" + std::string(40, 'x') + "...' is not a digit"},
   };
   for (const BadLevel& bad : cases) {
     SCOPED_TRACE(bad.text);
