@@ -1,6 +1,7 @@
 #include "creatures/pot.h"
 
 #include <string>
+#include <utility>
 
 #include "play/ball.h"
 #include "play/main_script.h"
@@ -20,7 +21,11 @@ constexpr int kLandingSoundsPerWindow = 3;
 }  // namespace
 
 void Pot::Update() {
-  if (TextMesh* text = label.get()) text->text = std::to_string(score * mainscript::doubleScore);
+  if (TextMesh* text = label.get()) {
+    // Compared first: the label changes only when the combo crosses 6, not every frame.
+    std::string shown = std::to_string(score * mainscript::doubleScore);
+    if (text->text != shown) text->text = std::move(shown);
+  }
 }
 
 void Pot::OnCollisionEnter2D(const Collision2D& collision) {
