@@ -1,10 +1,12 @@
 #include "headless_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "game_setup.h"
+#include "level/creator_ball.h"
 #include "level/grid.h"
 #include "level/level_data.h"
 #include "platform/text_input.h"
@@ -33,6 +35,15 @@ bool ToFloat(const std::string& s, float& out) {
   } catch (...) {
     return false;
   }
+}
+
+// A number rounded to 0.01, written the same way on every run ("-0.00" never appears).
+std::string Hundredths(float v) {
+  const long n = std::lround(double(v) * 100.0);
+  const long a = n < 0 ? -n : n;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%ld.%02ld", n < 0 ? "-" : "", a / 100, a % 100);
+  return buf;
 }
 
 const char* ModeName(ModeGame m) {
@@ -109,11 +120,21 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
     if (error) *error = *problem;
     return nullptr;
   }
-  PrepareGame(*engine, options.level);
-  engine->LoadSceneNow("game");
   std::unique_ptr<HeadlessGame> game(new HeadlessGame(std::move(engine)));
   game->level_ = options.level;
+  HeadlessGame* g = game.get();
+  game->engine().log().SetWatcher([g](const Log::Line& line) {
+    static constexpr std::string_view kState = "GAME_STATE -> ";
+    if (line.text.rfind(kState, 0) == 0) g->states_.push_back(line.text);
+  });
+  PrepareGame(game->engine(), options.level);
+  game->engine().LoadSceneNow("game");
   return game;
+}
+
+// The engine may still log while it shuts down; the state list goes before it.
+HeadlessGame::~HeadlessGame() {
+  if (engine_) engine_->log().SetWatcher({});
 }
 
 ScriptedInput& HeadlessGame::input() { return static_cast<ScriptedInput&>(engine_->inputSource()); }
@@ -182,29 +203,64 @@ std::optional<std::string> HeadlessGame::Perform(const ScriptAction& a) {
       if (!TapObject("Canvas/Boosts/" + control, &error)) return error;
       return std::nullopt;
     }
-    case ScriptAction::Kind::kShoot: {
-      auto ready = [] {
-        const GameState s = GamePlay::GameStatus();
-        if (s != GameState::Playing && s != GameState::WaitForTarget2) return false;
-        mainscript* m = mainscript::Instance.get();
-        GameObject* box = m ? m->boxCatapult.get() : nullptr;
-        Grid* g = box ? box->GetComponent<Grid>() : nullptr;
-        ball* b = g && g->Busy() ? g->Busy()->GetComponent<ball>() : nullptr;
-        return b && b->newBall && !m->newBall;
-      };
-      if (!RunUntil(ready, 30)) return std::string("no shot could be launched (state ") +
-                                        GameStateName(GamePlay::GameStatus()) + ")";
-      Camera* cam = engine_->mainCamera();
-      if (!cam) return std::string("no camera");
-      const Vec2 screen = cam->WorldToScreenPoint({a.x, a.y, 0});
-      input().Press(screen);
-      input().Release(screen);
-      RunFrames(2);
-      ++shotsFired_;
-      return std::nullopt;
-    }
+    case ScriptAction::Kind::kShoot:
+      return Shoot({a.x, a.y});
   }
   return std::nullopt;
+}
+
+std::optional<std::string> HeadlessGame::Shoot(Vec2 world) {
+  auto catapultBall = []() -> ball* {
+    mainscript* m = mainscript::Instance.get();
+    GameObject* box = m ? m->boxCatapult.get() : nullptr;
+    Grid* g = box ? box->GetComponent<Grid>() : nullptr;
+    return g && g->Busy() ? g->Busy()->GetComponent<ball>() : nullptr;
+  };
+  auto ready = [&] {
+    const GameState s = GamePlay::GameStatus();
+    if (s != GameState::Playing && s != GameState::WaitForTarget2) return false;
+    const ball* b = catapultBall();
+    return b && b->newBall && !b->launched && !b->setTarget && !mainscript::Instance->newBall2;
+  };
+  if (!RunUntil(ready, 30))
+    return std::string("no shot could be launched (state ") + GameStateName(GamePlay::GameStatus()) + ")";
+  Camera* cam = engine_->mainCamera();
+  if (!cam) return std::string("no camera");
+  Ref<GameObject> shot = catapultBall()->gameObject().self();
+  const Vec2 screen = cam->WorldToScreenPoint({world.x, world.y, 0});
+  input().Press(screen);
+  input().Release(screen);
+  RunFrames(2);
+  const ball* b = shot ? shot->GetComponent<ball>() : nullptr;
+  if (!b || !b->launched) return std::nullopt;  // a release too low shoots nothing
+  ++shotsFired_;
+  // Settled and resolved: handed to the controller and taken from it; or popped on its way.
+  RunUntil([&] {
+    const ball* sb = shot ? shot->GetComponent<ball>() : nullptr;
+    const mainscript* m = mainscript::Instance.get();
+    return !sb || !m || (!sb->newBall && m->checkBall != shot);
+  }, 60);
+  return std::nullopt;
+}
+
+bool HeadlessGame::RunToStableEnd(double maxSeconds) {
+  const int limit = int(std::ceil(maxSeconds * 60));
+  int quiet = 0;
+  std::uint64_t revision = engine_->revision();
+  GameState state = GamePlay::GameStatus();
+  for (int i = 0; i < limit && !engine_->quitRequested(); ++i) {
+    const GameState s = GamePlay::GameStatus();
+    if (s == GameState::Win || s == GameState::GameOver) return true;
+    const mainscript* m = mainscript::Instance.get();
+    const bool shotAlive = m && (m->newBall || m->newBall2 || m->checkBall);
+    const bool still = engine_->revision() == revision && engine_->tweens().Count() == 0;
+    quiet = (!shotAlive && still && s == state) ? quiet + 1 : 0;
+    if (quiet >= 120) return true;
+    revision = engine_->revision();
+    state = s;
+    engine_->RunFrame();
+  }
+  return false;
 }
 
 std::string HeadlessGame::ReportJson() const {
@@ -222,8 +278,58 @@ std::string HeadlessGame::ReportJson() const {
     << "  \"targets\": " << (m ? m->TargetCounter : 0) << ",\n"
     << "  \"shotsFired\": " << shotsFired_ << ",\n"
     << "  \"bubbles\": " << bubbles << ",\n"
-    << "  \"frames\": " << engine_->frameCount() << "\n"
+    << "  \"combo\": " << (m ? m->ComboCount() : 0) << ",\n"
+    << "  \"frames\": " << engine_->frameCount() << ",\n"
+    << "  \"states\": [";
+  for (std::size_t i = 0; i < states_.size(); ++i) j << (i ? ", " : "") << '"' << states_[i] << '"';
+  j << "],\n"
+    << "  \"board\": [" << BoardJson() << "]\n"
     << "}\n";
+  return j.str();
+}
+
+std::string HeadlessGame::BoardJson() const {
+  struct Entry {
+    int row, col;
+    std::string color;
+    Vec3 at;
+  };
+  std::vector<Entry> entries;
+  const creatorBall* builder = creatorBall::Instance.get();
+  GameObject* container = engine_->Find("-Ball");
+  if (!builder || !container) return "";
+  for (const auto& child : container->children()) {
+    GameObject* g = child.get();
+    const ball* b = g ? g->GetComponent<ball>() : nullptr;
+    if (!b || b->Destroyed() || g->removing()) continue;
+    // The cell it is linked to; one not linked yet is placed by the nearest cell.
+    int index = -1;
+    float best = 1e30f;
+    for (std::size_t k = 0; k < builder->squares.size(); ++k) {
+      const GameObject* cell = builder->squares[k].get();
+      if (!cell) continue;
+      if (b->mesh == cell) {
+        index = int(k);
+        break;
+      }
+      const float d = Distance(cell->position().xy(), g->position().xy());
+      if (d < best) {
+        best = d;
+        index = int(k);
+      }
+    }
+    entries.push_back({index / creatorBall::columns, index % creatorBall::columns, g->tag(), g->position()});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  std::ostringstream j;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    j << (i ? ",\n    " : "\n    ") << "{\"row\": " << e.row << ", \"col\": " << e.col << ", \"color\": \""
+      << e.color << "\", \"x\": " << Hundredths(e.at.x) << ", \"y\": " << Hundredths(e.at.y) << "}";
+  }
+  if (!entries.empty()) j << "\n  ";
   return j.str();
 }
 

@@ -40,6 +40,7 @@ class HeadlessGame {
  public:
   // Fails (with a message naming the file and line) when the level cannot be read.
   static std::unique_ptr<HeadlessGame> Start(HeadlessOptions options, std::string* error);
+  ~HeadlessGame();
 
   Engine& engine() { return *engine_; }
   ScriptedInput& input();
@@ -49,17 +50,26 @@ class HeadlessGame {
   bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
   // Closes the goal panel as a player would, once it is up.
   bool CloseGoalPanel();
-  // Performs one action; an error message when it cannot be done.
+  // Performs one action; an error message when it cannot be done. A shot waits until one
+  // can be launched and returns once it has settled and been resolved.
   std::optional<std::string> Perform(const ScriptAction& action);
+  // Runs on until the level is won or lost, or nothing has happened for 2 s of game time:
+  // no shot alive, nothing moving, the state unchanged. False when that never came.
+  bool RunToStableEnd(double maxSeconds = 600);
   std::string ReportJson() const;
   int shotsFired() const { return shotsFired_; }
+  // The "GAME_STATE -> …" lines logged so far, in order.
+  const std::vector<std::string>& states() const { return states_; }
 
  private:
   explicit HeadlessGame(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
   bool TapObject(const std::string& path, std::string* error);
+  std::optional<std::string> Shoot(Vec2 world);
+  std::string BoardJson() const;
   std::unique_ptr<Engine> engine_;
   int level_ = 1;
   int shotsFired_ = 0;
+  std::vector<std::string> states_;
 };
 
 }  // namespace hp

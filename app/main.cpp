@@ -8,28 +8,13 @@
 #include "cli.h"
 #include "game_setup.h"
 #include "headless_game.h"
+#include "platform/screenshot.h"
+#include "platform/sdl_library.h"
 #include "platform/text_input.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_video.h"
-#include "platform/settings_store.h"
+#include "window_run.h"
 
 namespace hp {
 namespace {
-
-// Wall-clock frame time; a long stall counts as a tenth of a second so nothing jumps.
-class RealClock final : public FrameClock {
- public:
-  RealClock() : last_(SDL_GetPerformanceCounter()) {}
-  double Advance() override {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
-    last_ = now;
-    return dt > 0.1 ? 0.1 : dt;
-  }
-
- private:
-  Uint64 last_;
-};
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "hexpop: %s\n", message.c_str());
@@ -93,7 +78,7 @@ int Simulate(const CommandLine& cl) {
   if (!game) return Fail(error);
   game->CloseGoalPanel();
   if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
-  game->RunSeconds(2);  // let falls and flights end
+  game->RunToStableEnd();
   std::fputs(game->ReportJson().c_str(), stdout);
   return 0;
 }
@@ -126,55 +111,11 @@ int Screenshot(const CommandLine& cl) {
 }
 
 int RunWindow(const CommandLine& cl) {
-  const std::filesystem::path assets = FindAssetsDir(cl.assets);
   std::string error;
-  std::unique_ptr<SdlWindow> window = SdlWindow::Open(assets, &error);
-  if (!window) return Fail("cannot open a window: " + error);
   if (auto problem = CheckFont(cl.font)) return Fail(*problem);
-  if (!cl.font.empty()) window->draw().SetFontFile(cl.font);
-
-  auto input = std::make_unique<SdlInput>();
-  SdlInput& events = *input;
-  SdlWindow& win = *window;
-  events.SetTouchMapper([&win](float nx, float ny) { return win.TouchToLogical(nx, ny); });
-
-  Log startupLog;
-  EngineOptions o;
-  o.assetsDir = assets;
-  o.clock = std::make_unique<RealClock>();
-  o.input = std::move(input);
-  o.renderer = window->Backend();
-  o.audio = SdlAudio::Open(assets, startupLog);
-  o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
-  o.devKeys = cl.dev;
-  const std::filesystem::path dataDir = cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir;
-  o.settings = SettingsStore::Open(dataDir / "settings.db", [](const std::string& w) {
-    std::fprintf(stderr, "warning: %s\n", w.c_str());
-  });
-  Engine engine(std::move(o));
-  if (!cl.levels.empty()) engine.MountTextDir("Levels", cl.levels);
-  if (cl.level)
-    if (auto problem = CheckLevel(engine, *cl.level)) return Fail(*problem);
-  PrepareGame(engine, cl.level);
-  const bool openMenu = engine.HasScene("menu") && !cl.level;
-  if (!cl.level && !openMenu) {
-    // The stored level may be gone (an earlier run read its levels from elsewhere).
-    const StoredLevel stored = SettleStoredLevel(engine);
-    if (!stored.level) return Fail(stored.warning);
-    if (!stored.warning.empty()) std::fprintf(stderr, "warning: %s\n", stored.warning.c_str());
-  }
-  window->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
-  engine.LoadSceneNow(openMenu ? "menu" : "game");
-
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  while (!engine.quitRequested() && window->PumpEvents(events)) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    engine.RunFrame();
-    // Without vsync (a virtual display) keep to the target frame rate.
-    const double budget = 1.0 / double(engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60);
-    const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
-    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
-  }
+  std::unique_ptr<WindowRun> run = WindowRun::Start(cl, &error);
+  if (!run) return Fail(error);
+  LoopWindow(std::move(run));
   return 0;
 }
 

@@ -192,6 +192,9 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
     Rigidbody2D* body = b->GetComponent<Rigidbody2D>();
     if (!body) body = &b->AddComponent<Rigidbody2D>();
     body->SetGravityScale(0);
+    // Kinematic until launched: a field hanging over the boxes cannot shove it out.
+    body->SetBodyType(BodyType::kKinematic);
+    body->fixedRotation = true;
     if (CircleCollider2D* circle = b->GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
   } else {
     if (behaviour) {

@@ -8,6 +8,7 @@ void Log::Info(std::string_view text) { Write(false, text); }
 void Log::Warning(std::string_view text) { Write(true, text); }
 
 void Log::Write(bool warning, std::string_view text) {
+  if (watcher_) watcher_({warning, std::string(text)});
   if (capture_) {
     lines_.push_back({warning, std::string(text)});
     return;

@@ -26,6 +26,8 @@ class Log {
   // While capturing, lines are kept instead of printed.
   void SetCapture(bool capture) { capture_ = capture; }
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+  // Sees every line as it is written, captured or not (a report can collect some).
+  void SetWatcher(std::function<void(const Line&)> watcher) { watcher_ = std::move(watcher); }
   const std::vector<Line>& Lines() const { return lines_; }
   bool Contains(std::string_view text) const;
   int Count(std::string_view text) const;
@@ -36,6 +38,7 @@ class Log {
   bool capture_ = false;
   bool quiet_ = false;
   std::vector<Line> lines_;
+  std::function<void(const Line&)> watcher_;
 };
 
 template <class Label, class F>

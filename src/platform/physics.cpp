@@ -20,6 +20,10 @@ constexpr int kPositionIterations = 3;
 constexpr float kMinHalfExtent = 0.0005f;
 // Where a ray of unbounded length stops.
 constexpr float kFarDistance = 1e6f;
+// An object this close to its body's pose after a step has not been moved since (the pose
+// goes through the parents' transforms and back).
+constexpr float kSamePlace = 1e-4f;
+constexpr float kSameTurnDegrees = 1e-2f;
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -60,6 +64,11 @@ struct PhysicsWorld::Impl {
     bool massDirty = true;
     b2Vec2 writtenPos{0, 0};
     float writtenAngle = 0;
+    // The poses before and after the last step, and whether the step moved the body, for
+    // drawing between steps.
+    b2Vec2 stepFromPos{0, 0}, stepToPos{0, 0};
+    float stepFromAngle = 0, stepToAngle = 0;
+    bool moving = false;
   };
 
   // A contact as seen after the step; colliders by serial since hooks may remove them.
@@ -119,6 +128,7 @@ struct PhysicsWorld::Impl {
   // A component was enabled, disabled or registered: re-read who wants a shape.
   bool structureDirty = true;
   std::uint64_t syncedRevision = 0;  // the engine's revision at the last full sync
+  std::size_t movingBodies = 0;      // records with `moving` set
 
   static ContactEvent MakeEvent(b2Contact& contact) {
     b2Fixture* fa = contact.GetFixtureA();
@@ -315,6 +325,7 @@ struct PhysicsWorld::Impl {
     b2Body& b = *r.body;
     b.SetGravityScale(rb.gravityScale);
     b.SetLinearDamping(std::max(0.0f, rb.linearDrag));
+    b.SetBullet(rb.bullet);
     if (b.IsFixedRotation() != rb.fixedRotation) {
       b.SetFixedRotation(rb.fixedRotation);
       r.massDirty = true;
@@ -431,9 +442,16 @@ struct PhysicsWorld::Impl {
       if (rb->body_ && r->body->GetType() == b2_dynamicBody && (f.x != 0 || f.y != 0))
         r->body->ApplyForceToCenter(ToB2(f), true);
     }
+    // After Sync: a body placed by code starts the step from its new place, not its old one.
+    for (const auto& r : bodies) {
+      if (!r->body) continue;
+      r->stepFromPos = r->body->GetPosition();
+      r->stepFromAngle = r->body->GetAngle();
+    }
     entered.clear();
     world.Step(dt, kVelocityIterations, kPositionIterations);
     WriteBack();
+    RecordMotion();
 
     std::vector<ContactEvent> enters;
     enters.swap(entered);
@@ -464,6 +482,37 @@ struct PhysicsWorld::Impl {
       if (a != r.writtenAngle) g.SetRotation(Quat::FromZ(a * kRadToDeg));
       Remember(r, g.TransformStamp());
     }
+  }
+
+  void RecordMotion() {
+    movingBodies = 0;
+    for (const auto& up : bodies) {
+      BodyRec& r = *up;
+      r.moving = r.body && r.body->GetType() != b2_staticBody && r.body->IsAwake() &&
+                 (r.body->GetPosition() != r.stepFromPos || r.body->GetAngle() != r.stepFromAngle);
+      if (r.moving) {
+        r.stepToPos = r.body->GetPosition();
+        r.stepToAngle = r.body->GetAngle();
+      }
+      movingBodies += r.moving;
+    }
+  }
+
+  std::optional<Pose2D> Interpolated(const GameObject& g, float alpha) const {
+    const BodyRec* r = RecOf(g);
+    if (!r || !r->moving || !r->body || r->body->GetType() == b2_staticBody) return std::nullopt;
+    // Still where the step left it? Otherwise code (or a moving parent) has placed it since:
+    // drawn where it is. The pose is compared, not the transform's stamp, so a body that only
+    // changes its scale or tint between steps still moves smoothly.
+    const Vec2 now = g.position().xy();
+    const float turn = std::remainder(g.rotation().ZDegrees() - r->stepToAngle * kRadToDeg, 360.0f);
+    if (std::abs(now.x - r->stepToPos.x) > kSamePlace || std::abs(now.y - r->stepToPos.y) > kSamePlace ||
+        std::abs(turn) > kSameTurnDegrees)
+      return std::nullopt;
+    const float t = std::clamp(alpha, 0.0f, 1.0f);
+    const b2Vec2 from = r->stepFromPos, to = r->stepToPos;
+    const float angle = r->stepFromAngle + (r->stepToAngle - r->stepFromAngle) * t;
+    return Pose2D{{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, angle * kRadToDeg};
   }
 
   void Deliver(const ContactEvent& e, bool stay) {
@@ -608,6 +657,12 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
 }
 
 std::size_t PhysicsWorld::BodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
+
+std::optional<Pose2D> PhysicsWorld::InterpolatedPose(const GameObject& object, float alpha) const {
+  return impl_->Interpolated(object, alpha);
+}
+
+std::size_t PhysicsWorld::MovingBodyCount() const { return impl_->movingBodies; }
 
 // ---------------------------------------------------------------- Collider2D
 

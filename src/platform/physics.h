@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/component.h"
@@ -62,6 +63,9 @@ class Rigidbody2D final : public Component {
   bool fixedRotation = false;
   float mass = 1;
   float linearDrag = 0;
+  // Continuous collision against other dynamic bodies too (static and kinematic ones are
+  // always swept): for shapes fast enough to cross another between two steps.
+  bool bullet = false;
 
   Vec2 velocity() const;
   void SetVelocity(Vec2 v);
@@ -102,6 +106,12 @@ struct Collision2D {
   std::vector<ContactPoint2D> contacts;  // normals point from the other side toward this one
 };
 
+// A body's pose in the world: position and turn (degrees anticlockwise).
+struct Pose2D {
+  Vec2 position;
+  float degrees = 0;
+};
+
 struct RaycastHit2D {
   Collider2D* collider = nullptr;
   Vec2 point{};
@@ -137,6 +147,14 @@ class PhysicsWorld {
                                        std::uint32_t layerMask = ~0u);
 
   std::size_t BodyCount() const;
+
+  // For drawing between physics steps: the pose `alpha` (0…1) of the way from where the
+  // object's body was before the last step to where the step left it. None unless the body
+  // is dynamic or kinematic, awake and moved in that step, and the object is still where the
+  // step left it: an object placed by code (or moved by its parents) is drawn where it is.
+  std::optional<Pose2D> InterpolatedPose(const GameObject& object, float alpha) const;
+  // How many bodies InterpolatedPose answers for; drawing skips the lookups when none.
+  std::size_t MovingBodyCount() const;
 
  private:
   friend class Collider2D;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
-#include "platform/sdl_video.h"
+#include "platform/sdl_library.h"
 
 namespace hp {
 namespace {

@@ -174,7 +174,13 @@ Status OpenAndRead(const std::string& name, Db& out, ValueMap& rows) {
   }
   // WAL lets two processes share the file without blocking each other's reads. Where it is
   // unavailable, or another process holds the file just now, the old mode stays and still works.
+  // A browser page is one process and copies the folder to its storage after each save, where
+  // one file is better than WAL's three.
+#ifdef __EMSCRIPTEN__
+  sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+#else
   sqlite3_exec(raw, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+#endif
   out = std::move(db);
   return {};
 }
@@ -373,6 +379,7 @@ void SettingsStore::Save() {
   }
   dirty_.clear();
   clearPending_ = false;
+  if (onSaved_ && !inMemory_) onSaved_();
 }
 
 int SettingsStore::GetInt(std::string_view key, int fallback) const {

@@ -54,6 +54,8 @@ class SettingsStore {
   void DeleteAll();
 
   void Save();
+  // Called after every Save that wrote changes to the file (a browser copies it to storage).
+  void SetSavedHook(std::function<void()> hook) { onSaved_ = std::move(hook); }
 
   const std::filesystem::path& File() const { return file_; }
 
@@ -79,6 +81,7 @@ class SettingsStore {
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;  // changed or deleted since the last Save
   bool clearPending_ = false;                 // DeleteAll() not yet written
+  std::function<void()> onSaved_;
 };
 
 // Where the game keeps its files: $XDG_DATA_HOME/hexpop, else $HOME/.local/share/hexpop,

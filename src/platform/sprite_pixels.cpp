@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sdl_video.h"
+#include "platform/sdl_library.h"
 
 namespace hp {
 

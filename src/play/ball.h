@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -12,25 +14,58 @@ namespace hp {
 class GameObject;
 
 // The behaviour of one bubble: on the board, waiting in a supply box, in flight or falling.
-// This holds the board-side state; flight and matching build on it.
+// A bubble on the board keeps this switched off; contacts still reach it.
 class ball : public Component {
  public:
-  Ref<GameObject> mesh;   // the cell the bubble sits on
-  bool NotSorting = false;  // keeps its drawing order when put on a cell
-  bool setTarget = false;   // launched
-  bool newBall = false;     // arrived in the catapult: may be launched
-  bool isTarget = false;    // a top-row bubble of a star level
+  std::array<std::string, 2> boosts;  // the colour-ball and the fire-ball pictures
+  bool isTarget = false;              // a top-row bubble of a star level
+  Vec3 target{};                      // aim point of a shot
+  Vec3 dropTarget{};                  // where the bubble was at launch and at each search step
+  bool setTarget = false;             // a shot in flight
+  double startTime = 0;               // time of launch
+  Ref<GameObject> mesh;               // the cell the bubble sits on
+  bool findMesh = false;              // stopped, looking for its cell
+  bool newBall = false;               // arrived in the catapult: may be launched
+  Vec3 meshPos{-1000, -1000, -10};    // the cell chosen by the search
+  bool stopedBall = false;            // a cell was chosen; the next physics step puts it there
+  bool NotSorting = false;            // keeps its drawing order when put on a cell
+  BallList fireballArray;
+  BallList nearBalls;  // touching bubbles, itself usually included
+  int countNEarBalls = 0;
+  Ref<GameObject> Meshes;  // the bubble container "-Ball"
+  // Copied from the controller when the bubble is made.
+  float bottomBorder = -6, topBorder = 6, leftBorder = -4, rightBorder = 4, gameOverBorder = -2;
+  bool isPaused = false;
   bool falling = false;
-  bool isPaused = false;    // copied from the controller when the bubble is made
-  static int fireworks;     // ShowFirework calls in this run
+  bool fireBall = false;
+  bool touchedTop = false, touchedSide = false;  // one rebound each per shot
+  int fireBallLimit = 10;  // bubbles a fire ball may still burn through
+  bool launched = false;
+  static int fireworks;  // ShowFirework calls in this run
 
   // Bursting or gone. Setting it switches off the box collider, the picture and the
   // colour animation first.
   bool Destroyed() const { return destroyed; }
   void SetDestroyed(bool value);
+  int HitBug1() const { return hitBug_; }
+  // A bug hit counts up to 2; larger values are ignored.
+  void SetHitBug1(int value);
 
-  std::vector<Ref<GameObject>> nearBalls;  // touching bubbles, itself usually included
-  int countNEarBalls = 0;
+  void Awake() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnTriggerEnter2D(Collider2D& other) override;
+  void OnCollisionEnter2D(const Collision2D& collision) override;
+
+  // Ends the flight; with pulltoMesh the bubble then looks for its cell.
+  void StopBall(bool pulltoMesh = true, Ref<GameObject> otherBall = {});
+  // The search for the free cell a stopped shot settles in; runs across physics steps.
+  Routine pullToMesh(Ref<GameObject> otherBall = {});
+  // Pops a board bubble that has crossed into a popping object or the supply boxes.
+  void CheckBallCrossedBorder();
+  // The win sequence's bonus shot: launched, then falling 0.4 s later.
+  void PushBallAFterWin();
+  void CanceltouchedSide() { touchedSide = false; }
 
   // Collects the bubbles touching this one.
   void connectNearBalls();
@@ -58,8 +93,6 @@ class ball : public Component {
   void destroy(GameObject& obj);
   void ShowFirework();
   void changeNearestColor();
-  // The win sequence's bonus shot: launched, then falling 0.4 s later.
-  void PushBallAFterWin();
 
   // ---- Hit wobble (ball_hit_anim.cpp): the bubbles around an impact are pushed away from
   // it and spring back, the push spreading through touching bubbles. Purely visual: each
@@ -81,8 +114,15 @@ class ball : public Component {
   int HitBug = 0;
 
  private:
+  void Launch();
+  void KeepSpeed();
+  void ApplyBorders();
+  void HandleContact(GameObject& other);
   Routine FlyToTarget();
+
   bool destroyed = false;
+  int hitBug_ = 0;
+  Ref<GameObject> chosenCell_;  // the cell behind meshPos
 };
 
 }  // namespace hp

@@ -11,8 +11,14 @@ std::string ColorBallScript::SpriteFor(BallColor color) {
   return std::string("bubble_") + BallColorName(color);
 }
 
+void ColorBallScript::DisableAnim() {
+  for (const auto& anim : ballAnims)
+    if (GameObject* a = anim.get()) a->SetActive(false);
+}
+
 void ColorBallScript::SetColor(BallColor color) {
   mainColor = color;
+  DisableAnim();
   GameObject& self = gameObject();
   SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>();
   if (color == BallColor::random) {
@@ -26,6 +32,10 @@ void ColorBallScript::SetColor(BallColor color) {
     sprite->color = Color::White();
   }
   self.SetTag(BallColorName(color));
+  if (color == BallColor::centerball) return;
+  const std::size_t anim = color == BallColor::yellow ? 0 : std::size_t(color);
+  if (anim < ballAnims.size())
+    if (GameObject* a = ballAnims[anim].get()) a->SetActive(true);
 }
 
 void ColorBallScript::SetColor(int color) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "level/level_types.h"
 #include "platform/component.h"
+#include "platform/ref.h"
 
 namespace hp {
 
@@ -10,12 +12,15 @@ namespace hp {
 class ColorBallScript : public Component {
  public:
   BallColor mainColor = BallColor::blue;
+  // Per-colour animation children, one shown at a time: yellow, blue, green, red, violet.
+  std::vector<Ref<GameObject>> ballAnims;
 
   void SetColor(BallColor color);
   // Special cells name their picture by number.
   void SetColor(int color);
   void ChangeRandomColor();
-  void DisableAnim() {}
+  void DisableAnim();
+  void SetSettings(BallColor) {}
   void Update() override;
 
   // The picture of a colour: "bubble_blue", …

@@ -1,14 +1,21 @@
 #include "play/main_script.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
+#include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"
 #include "play/color_ball_script.h"
 #include "play/game_play.h"
 #include "platform/physics.h"
+#include "play/bouncer.h"
+#include "platform/audio.h"
 #include "progress/init_script.h"
+#include "ui/animation_manager.h"
+#include "ui/progress_bar_script.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -41,6 +48,7 @@ void mainscript::Awake() {
   stage = 1;
   StopControl = false;
   ApplyStoredVolumes(e);
+  StartRoutine(ShowArrows());
   StartRoutine(CheckColors());
 }
 
@@ -53,18 +61,34 @@ void mainscript::Start() {
 
 void mainscript::Update() {
   Engine& e = engine();
-  if (e.input().backPressed && e.ActiveSceneName() != "game") {
-    e.log().Info("About to quit...");
-    e.Quit();
+  if (AudioSource* own = gameObject().GetComponent<AudioSource>()) own->SetVolume(noSound ? 0.0f : 0.5f);
+
+  if (e.input().backPressed) {
+    if (e.ActiveSceneName() == "game") {
+      if (GameObject* canvas = e.Find("Canvas"))
+        if (AnimationManager* menus = canvas->GetComponent<AnimationManager>()) menus->ShowSettings(menus->settings.get());
+    } else {
+      e.log().Info("About to quit...");
+      e.Quit();
+    }
   }
 
-  const GameState state = GamePlay::GameStatus();
-  if (checkBall && (state == GameState::Playing || state == GameState::WaitForTarget2)) {
-    LevelData::SetLimitAmount(LevelData::LimitAmount() - 1);
-    checkBall = {};
+  ResolveShot();
+
+  const float now = float(e.time());
+  if (arcadeMode && now > ArcadedropDownTime && GamePlay::GameStatus() == GameState::Playing) {
+    bounceCounter = 0;
+    ArcadedropDownTime = now + 10;
+    dropDownTime = now + 0.2f;
+    dropDown();
+  }
+  if (dropDownTime != 0 && now > dropDownTime) {
+    dropDownTime = 0;
+    StartRoutine(getBallsForMesh());
   }
 
   // Outcome: the goal first, then running out of moves.
+  const GameState state = GamePlay::GameStatus();
   const bool vertical = LevelData::mode == ModeGame::Vertical;
   const bool rounded = LevelData::mode == ModeGame::Rounded;
   if ((vertical && TargetCounter >= 6 && state == GameState::Playing) ||
@@ -75,6 +99,30 @@ void mainscript::Update() {
     GamePlay::SetGameStatus(GameState::GameOver);
   }
 
+  if (ProgressBarScript* bar = ProgressBarScript::Instance.get())
+    bar->UpdateDisplay(float(score) / float(LevelData::star3));
+  UpdateStars();
+}
+
+void mainscript::ResolveShot() {
+  const GameState state = GamePlay::GameStatus();
+  GameObject* shot = checkBall.get();
+  if (!shot || (state != GameState::Playing && state != GameState::WaitForTarget2)) return;
+  if (ball* b = shot->GetComponent<ball>()) b->checkNearestColor();
+  LevelData::SetLimitAmount(LevelData::LimitAmount() - 1);
+  checkBall = {};
+  const int s = stage;
+  StartRoutine(destroyAloneBall());
+  if (!arcadeMode) {
+    const int threshold = (s >= 3 && s <= 8) ? 2 : 1;
+    if (bounceCounter >= threshold) {
+      bounceCounter = 0;
+      dropDownTime = float(engine().time()) + 0.5f;
+    }
+  }
+}
+
+void mainscript::UpdateStars() {
   if (score >= LevelData::star1 && stars <= 0) stars = 1;
   if (score >= LevelData::star2 && stars <= 1) stars = 2;
   if (score >= LevelData::star3 && stars <= 2) stars = 3;
@@ -130,6 +178,58 @@ void mainscript::SetColorsForNewBall() {
   for (const auto& [k, v] : colorsDict)
     if (v == look->mainColor) return;
   look->SetColor(PickColor(colorsDict, engine().random()));
+}
+
+void mainscript::ChangeBoost() {
+  Grid* catapult = boxCatapult ? boxCatapult->GetComponent<Grid>() : nullptr;
+  Grid* second = boxSecond ? boxSecond->GetComponent<Grid>() : nullptr;
+  GameObject* s = second ? second->Busy() : nullptr;
+  GameObject* c = catapult ? catapult->Busy() : nullptr;
+  ball* cb = c ? c->GetComponent<ball>() : nullptr;
+  Tweens& tweens = engine().tweens();
+  // Only two bubbles at rest swap: never one in flight, on its way in, or mid-swap.
+  if (!s || !cb || Grid::waitForAnim || !cb->newBall || cb->launched || cb->setTarget || tweens.IsMoving(s) ||
+      tweens.IsMoving(c))
+    return;
+  if (SoundBase* sounds = SoundBase::Instance.get(); sounds && !sounds->swish.empty())
+    sounds->PlayOneShot(sounds->swish[0]);
+  Grid::waitForAnim = true;
+  cb->newBall = false;
+  const Vec3 to = boxCatapult->position();
+  const Vec3 back = boxSecond->position();
+  Ref<bouncer> arriving = s->GetComponent<bouncer>() ? s->GetComponent<bouncer>()->SelfRef<bouncer>() : Ref<bouncer>();
+  tweens.MoveTo(s->self(), {to.x, to.y, s->position().z}, 0.3f, Ease::kLinear, [arriving] {
+    if (bouncer* b = arriving.get()) b->newBall();
+  });
+  tweens.MoveTo(c->self(), {back.x, back.y, c->position().z}, 0.3f, Ease::kLinear);
+  second->SetBusy(c->self());
+  catapult->SetBusy(s->self());
+  // Should the arriving bubble vanish on its way, its completion never comes: the supply
+  // must not stay held.
+  Invoke("EndSwap", 0.35f, [] { Grid::waitForAnim = false; });
+}
+
+void mainscript::CheckBallsBorderCross() {
+  GameObject* container = Balls.get();
+  if (!container) return;
+  // Walk a copy: a pop may take a child out of the container.
+  const std::vector<Ref<GameObject>> children = container->children();
+  for (const auto& child : children)
+    if (GameObject* b = child.get())
+      if (ball* bb = b->GetComponent<ball>()) bb->CheckBallCrossedBorder();
+}
+
+void mainscript::dropDown() {}
+
+Routine mainscript::ShowArrows() {
+  co_await WaitForSeconds{30};
+  for (;;) {
+    if (GamePlay::GameStatus() == GameState::Playing)
+      if (GameObject* a = arrows.get()) a->SetActive(true);
+    co_await WaitForSeconds{3};
+    if (GameObject* a = arrows.get()) a->SetActive(true);
+    co_await WaitForSeconds{30};
+  }
 }
 
 Routine mainscript::CheckColors() {

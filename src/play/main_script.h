@@ -34,8 +34,11 @@ class mainscript : public Component {
   int TotalTargets = 0;
   int stars = 0;
   int bounceCounter = 0;
+  int bugSounds = 0, potSounds = 0;
   float dropDownTime = 0;
+  float ArcadedropDownTime = 0;
   bool dropingDown = false;
+  bool arcadeMode = false;
   bool noSound = false;
   bool isPaused = false;
   bool gameOver = false;
@@ -50,13 +53,14 @@ class mainscript : public Component {
   Ref<GameObject> FireEffect;  // shown while the combo is 6 or more
   std::array<Ref<GameObject>, 3> starsObject;
   std::unordered_map<const GameObject*, Ref<GameObject>> animTable;  // bubbles in the current wobble
-  Ref<GameObject> checkBall;
-  Ref<GameObject> newBall;
-  Ref<GameObject> newBall2;
+  Ref<GameObject> checkBall;  // the shot that has just settled, waiting to be resolved
+  Ref<GameObject> newBall;    // the shot from launch until its sweep has finished
+  Ref<GameObject> newBall2;   // the shot alive: no other may be launched
   Ref<GameObject> boxCatapult, boxFirst, boxSecond;
   Ref<GameObject> TopBorder;
   Ref<GameObject> Balls;        // "-Ball"
   Ref<GameObject> CanvasScore;  // parent of the floating score texts
+  Ref<GameObject> arrows;       // the hint arrows
   Template popupScore;
   Template targetStarPrefab;
   Template bubbleParticlesPrefab;
@@ -82,6 +86,8 @@ class mainscript : public Component {
   void GetColorsInGame();
   // Recolours the catapult bubble when its colour has left the board.
   void SetColorsForNewBall();
+  // Swaps the two waiting bubbles; nothing unless both rest in their boxes.
+  void ChangeBoost();
   void connectNearBallsGlobal();
   // Pops every bubble but the wheel's centre, for no points.
   void destroyAllballs();
@@ -95,12 +101,18 @@ class mainscript : public Component {
   Routine destroyAloneBall();
   // Links cells and the bubbles sitting on them again.
   Routine getBallsForMesh();
+  // Pops board bubbles that overlap a popping object or the supply.
   void CheckBallsBorderCross();
   void CheckFreeChicken();
   void DestroyBugs();
+  // The arcade drop of the field by one row; it comes with the level modes.
+  void dropDown();
 
  private:
   Routine CheckColors();
+  Routine ShowArrows();
+  void ResolveShot();
+  void UpdateStars();
   int _ComboCount = 0;
 };
 

@@ -125,7 +125,6 @@ Routine mainscript::getBallsForMesh() {
   co_await WaitForSeconds{0.2};
 }
 
-void mainscript::CheckBallsBorderCross() {}
 void mainscript::CheckFreeChicken() {}
 void mainscript::DestroyBugs() {
   // Two different bugs: the first one leaves its place at once, so it is not picked again.

@@ -24,6 +24,8 @@ class InitScript : public Component {
   static float RestLifeTimer;
   static std::string DateOfExit;
 
+  bool BoostActivated = false;  // a boost is armed for the next shot
+
   void Awake() override;
   // Lifes += count, capped; written through at once.
   void AddLife(int count);

@@ -14,7 +14,9 @@
 #include "scenes/project.h"
 #include "scenes/templates.h"
 #include "scenes/ui_builders.h"
+#include "ui/animation_manager.h"
 #include "ui/game_hud.h"
+#include "ui/progress_bar_script.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -88,6 +90,26 @@ void BuildCanvas(Engine& e) {
   Ref<GameObject> settings = MakeUiRect(e, bar, "Settings", {1, 0.5f}, {-46, 0}, {64, 64});
   settings->AddComponent<UiImage>().sprite = "button";
   AddLabel(e, settings, "Icon", "II", {0.5f, 0.5f}, {0, 0}, 30);
+
+  // The score bar along the strip's lower edge, full at the third star.
+  Ref<GameObject> progress = MakeUiRect(e, bar, "ProgressBar", {0.5f, 0}, {0, 7}, {500, 10});
+  progress->GetComponent<UiRect>()->raycastTarget = false;
+  progress->AddComponent<UiSlider>().value = 1;
+  progress->AddComponent<ProgressBarScript>();
+
+  // The back key opens and closes the settings menu during play.
+  Ref<GameObject> menuSettings = MakePanel(e, canvas, "MenuSettings", "Settings", {420, 260});
+  AddLabel(e, menuSettings, "Text", "Paused", {0.5f, 0.5f}, {0, -10}, 32, Color::Rgb(0x5a3a1a));
+  canvas->AddComponent<AnimationManager>().settings = menuSettings;
+
+  // The swap of the two waiting bubbles, low at the left, below the line where a release
+  // would shoot.
+  UiButton& change = AddButton(e, canvas, "Change", "Change", {0, 0}, {64, 130}, [] {
+    if (GamePlay::GameStatus() != GameState::Playing) return;
+    if (mainscript* m = mainscript::Instance.get()) m->ChangeBoost();
+  });
+  change.gameObject().GetComponent<UiRect>()->size = {116, 56};
+  if (UiLabel* text = change.gameObject().GetComponentInChildren<UiLabel>()) text->fontSize = 24;
 
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);

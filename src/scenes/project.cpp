@@ -17,7 +17,7 @@ void RegisterProject(Engine& engine) {
   t.names[layer::kPopper] = "Popper";
   t.names[layer::kNewBall] = "NewBall";
   // Bubbles on the board and cells never touch each other; a falling bubble touches only
-  // walls and pots; the bubble in flight touches the board, cells and walls.
+  // walls and pots; the bubble in flight touches the board and the walls.
   t.SetCollides(layer::kBall, layer::kBall, false);
   t.SetCollides(layer::kBall, layer::kMesh, false);
   t.SetCollides(layer::kMesh, layer::kMesh, false);
@@ -26,6 +26,10 @@ void RegisterProject(Engine& engine) {
   t.SetCollides(layer::kPot, layer::kBall, false);
   t.SetCollides(layer::kPot, layer::kNewBall, false);
   t.SetCollides(layer::kUi, layer::kBall, false);
+  // A shot finds its cell by asking the cells, never by bumping into them; and it flies
+  // past the bubbles waiting in the boxes.
+  t.SetCollides(layer::kNewBall, layer::kMesh, false);
+  t.SetCollides(layer::kNewBall, layer::kNewBall, false);
 
   RegisterTemplates(engine);
   RegisterGameScene(engine);

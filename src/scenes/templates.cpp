@@ -22,8 +22,11 @@ Ref<GameObject> MakeBubble(Engine& engine) {
   g.AddComponent<ball>();
   g.AddComponent<ColorBallScript>();
   g.AddComponent<bouncer>();
+  // The box only senses: the circle is what a shot and a falling bubble bump with, so a
+  // fire ball, whose circle is off, burns through the field and turns at the walls by rule.
   auto& box = g.AddComponent<BoxCollider2D>();
   box.size = {0.5f, 0.5f};
+  box.isTrigger = true;
   auto& circle = g.AddComponent<CircleCollider2D>();
   circle.radius = 0.3f;
   circle.material = {0.0f, 0.0f};

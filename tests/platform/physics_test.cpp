@@ -415,5 +415,27 @@ std::vector<float> Simulate() {
 
 TEST(Physics, SameSceneSameResults) { EXPECT_EQ(Simulate(), Simulate()); }
 
+// Against another dynamic body, only a bullet is kept from crossing it between two steps.
+TEST(Physics, BulletsDoNotCrossMovingBodies) {
+  struct Case {
+    bool bullet;
+    bool hits;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    Engine e;
+    e.physics().SetGravity({0, 0});
+    GameObject& shot = Object(e, "shot", {0, 0});
+    auto& log = shot.AddComponent<ContactLog>();
+    Rigidbody2D& rb = Ball(shot, {0, 60});  // 1.2 units a step
+    rb.bullet = c.bullet;
+    GameObject& gate = Object(e, "gate", {0, 0.6f});
+    Box(gate, {2, 0.1f});
+    gate.AddComponent<Rigidbody2D>().mass = 100;
+    Frames(e, 6);
+    EXPECT_EQ(!log.enters.empty(), c.hits) << (c.bullet ? "bullet" : "plain body");
+    EXPECT_EQ(shot.position().y < 0.6f, c.hits);
+  }
+}
+
 }  // namespace
 }  // namespace hp

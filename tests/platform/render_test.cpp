@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/sdl_video.h"
+#include "platform/screenshot.h"
+#include "platform/sdl_draw.h"
+#include "platform/sdl_input.h"
+#include "platform/sprite_cache.h"
+#include "platform/sdl_window.h"
 #include "platform/ui.h"
 #include "platform/video_fixture.h"
 
@@ -115,11 +121,55 @@ TEST(RenderSprites, TexturesComeInSizeStepsAndKeepTheirShape) {
   SDL_Texture* a = cache.Get("button", 100, 37.5f);
   EXPECT_EQ(size(a), std::make_pair(112, 42));
   EXPECT_EQ(cache.Get("button", 110, 20), a) << "a size in the same step shares the texture";
-  // Stretched taller than its shape: the height decides (the long side goes in steps).
-  EXPECT_EQ(size(cache.Get("button", 100, 90)), std::make_pair(240, 90));
+  // Stretched taller than its shape: the height decides. Its long side would be 240, above
+  // the fine steps: the next quarter-octave class is 256.
+  EXPECT_EQ(size(cache.Get("button", 100, 90)), std::make_pair(256, 96));
   EXPECT_EQ(size(cache.Get("button", 1e6f, 1e6f)).first, SpriteCache::kMaxSide);
   EXPECT_EQ(cache.TextureCount(), 3u);
   EXPECT_EQ(cache.NativeSize("button").x, 256);
+}
+
+TEST(RenderSprites, SizeClassesAreFewAndNeverSmallerThanDrawn) {
+  const struct {
+    float pixels;
+    int side;
+  } cases[] = {{0, 16},     {1, 16},     {16, 16},   {16.5f, 32}, {100, 112},   {128, 128},
+               {129, 160},  {152, 160},  {240, 256}, {256, 256},  {257, 320},   {2000, 2048},
+               {1e9f, 2048}, {-5, 16},   {std::numeric_limits<float>::quiet_NaN(), 2048}};
+  for (const auto& c : cases) EXPECT_EQ(SpriteCache::SizeClass(c.pixels), c.side) << c.pixels;
+  std::set<int> classes;
+  for (float px = 1; px <= SpriteCache::kMaxSide; px += 0.5f) {
+    const int side = SpriteCache::SizeClass(px);
+    ASSERT_GE(float(side), px);
+    // Drawn at most a fifth (plus the 16-pixel rounding) smaller than rasterised.
+    ASSERT_LE(float(side), std::max(px * 1.19f, px) + SpriteCache::kStep) << px;
+    if (px > SpriteCache::kFineUpTo) classes.insert(side);
+  }
+  EXPECT_LE(classes.size(), 16u) << "a quarter octave a class from 128 to 2048";
+}
+
+TEST(RenderSprites, TexturesNotDrawnForAWhileAreFreed) {
+  testing::UseDummyDrivers();
+  SdlLibrary library;
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  SpriteCache cache(renderer.get(), HEXPOP_SOURCE_ASSETS);
+  SDL_Texture* kept = cache.Get("button", 100, 40);
+  cache.Get("button", 400, 150);
+  cache.Get("panel", 300, 300);
+  cache.Get("", 10, 10);  // plain rectangles are not counted
+  ASSERT_EQ(cache.TextureCount(), 3u);
+  for (std::uint64_t f = 0; f < SpriteCache::kKeepFrames; ++f) {
+    EXPECT_EQ(cache.Get("button", 100, 40), kept);
+    cache.EndFrame();
+  }
+  EXPECT_EQ(cache.TextureCount(), 3u) << "kept for kKeepFrames frames";
+  cache.Get("button", 100, 40);
+  cache.EndFrame();
+  EXPECT_EQ(cache.TextureCount(), 1u);
+  EXPECT_EQ(cache.Get("button", 100, 40), kept) << "the one in use lives on";
+  cache.Clear();
+  EXPECT_EQ(cache.TextureCount(), 0u);
 }
 
 // A 540 × 960 scene seen by a camera of size 5 at the origin: 96 pixels a world unit.
@@ -360,6 +410,29 @@ TEST_F(RenderScreenshot, TextIsDrawnWithItsOutline) {
   EXPECT_GT(CountNear(p, kGreen, 170, 150, 370, 240), 50);
   EXPECT_EQ(CountNear(p, kYellow, 0, 0, 540, 400), 0) << "nothing stray above";
   EXPECT_FALSE(engine_.log().Contains("font"));
+}
+
+TEST(RenderText, TheShippedFontComesFirstTheSystemsIsTheFallback) {
+  testing::UseDummyDrivers();
+  SdlLibrary library;
+  ASSERT_TRUE(library.ok()) << library.error();
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  const testing::TempAssets bare;  // no fonts folder
+  const std::filesystem::path shipped = std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "fonts" / "DejaVuSans.ttf";
+  struct Case {
+    std::filesystem::path assets, font;
+  };
+  for (const Case& c : {Case{HEXPOP_SOURCE_ASSETS, shipped},
+                        Case{bare.dir(), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}}) {
+    SdlDraw draw(renderer.get(), c.assets);
+    EXPECT_EQ(draw.fontFile(), c.font) << c.assets;
+  }
+  SdlPtr<TTF_Font> font(TTF_OpenFont(shipped.c_str(), 20));
+  ASSERT_TRUE(font) << TTF_GetError();
+  int w = 0, h = 0;
+  EXPECT_EQ(TTF_SizeUTF8(font.get(), "Level 12", &w, &h), 0);
+  EXPECT_GT(w, 40);
 }
 
 TEST(RenderWindow, OpensOnTheDummyDriverAndStopsOnQuit) {

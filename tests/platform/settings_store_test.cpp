@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -276,6 +277,33 @@ TEST_F(SettingsStoreFile, FailedSaveKeepsChangesForTheNextSave) {
   store->Save();
   EXPECT_EQ(Open()->GetInt("Gems"), 40);
   EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(SettingsStoreFile, SavedHookRunsAfterEachSaveThatWrote) {
+  auto store = Open();
+  int saved = 0;
+  store->SetSavedHook([&] {
+    ++saved;
+    // The hook sees the file as written: a copy made now holds the change.
+    EXPECT_TRUE(Open()->HasKey("Gems") || !store->HasKey("Gems"));
+  });
+  struct Step {
+    std::function<void()> change;
+    int expected;
+  };
+  const std::vector<Step> steps = {
+      {[] {}, 0},                                   // nothing changed: nothing written
+      {[&] { store->SetInt("Gems", 40); }, 1},
+      {[] {}, 1},
+      {[&] { store->DeleteKey("Gems"); }, 2},
+      {[&] { store->DeleteAll(); }, 3},             // a clear is written even with no keys
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].change();
+    store->Save();
+    EXPECT_EQ(saved, steps[i].expected) << "step " << i;
+  }
+  EXPECT_TRUE(warnings_.empty());
 }
 
 TEST(SettingsStore, DefaultDataDirFollowsTheEnvironment) {

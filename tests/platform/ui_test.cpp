@@ -6,7 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/sdl_video.h"
+#include "platform/sdl_input.h"
 #include "platform/video_fixture.h"
 
 namespace hp {

@@ -15,7 +15,7 @@
 
 #include "platform/color.h"
 #include "platform/engine.h"
-#include "platform/sdl_video.h"
+#include "platform/sdl_library.h"
 
 namespace hp::testing {
 

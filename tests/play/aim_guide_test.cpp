@@ -17,7 +17,7 @@
 #include "play/remain_line.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
-#include "platform/sdl_video.h"
+#include "platform/screenshot.h"
 #include "platform/video_fixture.h"
 
 namespace hp {

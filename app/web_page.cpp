@@ -1,0 +1,60 @@
+#include "web_page.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <charconv>
+
+#include "platform/ui.h"
+#include "window_run.h"
+
+namespace {
+
+EM_JS(void, hexpop_save_data, (), {
+  if (Module.hexpopSaveData) Module.hexpopSaveData();
+});
+
+EM_JS(void, hexpop_frame_drawn, (void* run, double frames), {
+  Module.hexpopRun = run;
+  Module.hexpopFrames = frames;
+  if (frames == 1 && Module.hexpopFirstFrame) Module.hexpopFirstFrame();
+});
+
+}  // namespace
+
+namespace hp {
+
+void WebSaveData() { hexpop_save_data(); }
+
+void WebFrameDrawn(WindowRun& run) { hexpop_frame_drawn(&run, double(run.frames())); }
+
+}  // namespace hp
+
+// What the page (and its test) may ask the running game: a stored setting (-1 when unset),
+// whether an object is shown and the number a label shows (-1 when there is none).
+extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_setting_int(void* run, const char* key) {
+  return static_cast<hp::WindowRun*>(run)->engine().settings().GetInt(key, -1);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_object_shown(void* run, const char* path) {
+  const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
+  return object ? int(object->activeInHierarchy()) : -1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* path) {
+  const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
+  const hp::UiLabel* label = object ? object->GetComponent<hp::UiLabel>() : nullptr;
+  if (!label) return -1;
+  int value = -1;
+  const char* end = label->text.data() + label->text.size();
+  const auto [at, error] = std::from_chars(label->text.data(), end, value);
+  return error == std::errc() && at == end ? value : -1;
+}
+
+// The page went out of sight (0) or came back (1). Told at once: a hidden page draws no
+// frames, so an SDL event would wait until it is back.
+extern "C" EMSCRIPTEN_KEEPALIVE void hexpop_page_shown(void* run, int shown) {
+  static_cast<hp::WindowRun*>(run)->engine().SendApplicationPause(shown == 0);
+}
+
+#endif

@@ -1,0 +1,168 @@
+#include "window_run.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "game_setup.h"
+#include "platform/sdl_audio.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "web_page.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+namespace hp {
+namespace {
+
+// Wall-clock frame time; a long stall counts as a tenth of a second so nothing jumps.
+class RealClock final : public FrameClock {
+ public:
+  RealClock() : last_(SDL_GetPerformanceCounter()) {}
+  double Advance() override {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
+    last_ = now;
+    return dt > 0.1 ? 0.1 : dt;
+  }
+
+ private:
+  Uint64 last_;
+};
+
+#ifdef __EMSCRIPTEN__
+// The page preloads the assets at /assets and keeps /data in the browser's storage.
+std::filesystem::path AssetsDir(const CommandLine& cl) { return cl.assets.empty() ? "/assets" : cl.assets; }
+std::filesystem::path DataDir(const CommandLine& cl) { return cl.dataDir.empty() ? "/data" : cl.dataDir; }
+#else
+std::filesystem::path AssetsDir(const CommandLine& cl) { return FindAssetsDir(cl.assets); }
+std::filesystem::path DataDir(const CommandLine& cl) { return cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir; }
+#endif
+
+// Where a press landed and on which interface element.
+void ReportPress(const Engine& engine) {
+  const InputState& in = engine.input();
+  if (!in.pointerDown) return;
+  std::string on;
+  for (GameObject* g : UiObjectsInDrawOrder(engine)) {
+    const UiRect* r = g->GetComponent<UiRect>();
+    if (r && r->raycastTarget && r->ScreenRect().Contains(in.pointerScreen)) on = " on " + g->name();  // topmost last
+  }
+  std::fprintf(stderr, "dev: press at %.0f, %.0f%s\n", in.pointerScreen.x, in.pointerScreen.y, on.c_str());
+}
+
+}  // namespace
+
+std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* error) {
+  const std::filesystem::path assets = AssetsDir(cl);
+  std::unique_ptr<WindowRun> run(new WindowRun);
+  std::string why;
+  run->window_ = SdlWindow::Open(assets, &why);
+  if (!run->window_) {
+    if (error) *error = "cannot open a window: " + why;
+    return nullptr;
+  }
+  if (!cl.font.empty()) run->window_->draw().SetFontFile(cl.font);
+
+  auto input = std::make_unique<SdlInput>();
+  run->input_ = input.get();
+  run->reportPresses_ = cl.dev;
+
+  EngineOptions o;
+  o.assetsDir = assets;
+  o.clock = std::make_unique<RealClock>();
+  o.input = std::move(input);
+  o.renderer = run->window_->Backend();
+  o.audio = SdlAudio::Open(assets, run->startupLog_);
+  o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
+  o.devKeys = cl.dev;
+  o.settings = SettingsStore::Open(DataDir(cl) / "settings.db", [](const std::string& w) {
+    std::fprintf(stderr, "warning: %s\n", w.c_str());
+  });
+#ifdef __EMSCRIPTEN__
+  o.settings->SetSavedHook(WebSaveData);
+#endif
+  run->engine_ = std::make_unique<Engine>(std::move(o));
+  Engine& engine = *run->engine_;
+  if (!cl.levels.empty()) engine.MountTextDir("Levels", cl.levels);
+  if (cl.level)
+    if (auto problem = CheckLevel(engine, *cl.level)) {
+      if (error) *error = *problem;
+      return nullptr;
+    }
+  PrepareGame(engine, cl.level);
+  const bool openMenu = engine.HasScene("menu") && !cl.level;
+  if (!cl.level && !openMenu) {
+    // The stored level may be gone (an earlier run read its levels from elsewhere).
+    const StoredLevel stored = SettleStoredLevel(engine);
+    if (!stored.level) {
+      if (error) *error = stored.warning;
+      return nullptr;
+    }
+    if (!stored.warning.empty()) std::fprintf(stderr, "warning: %s\n", stored.warning.c_str());
+  }
+  run->window_->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
+  engine.LoadSceneNow(openMenu ? "menu" : "game");
+  return run;
+}
+
+WindowRun::~WindowRun() {
+  // The engine draws into the window and reads its input, so it goes first.
+  if (window_) window_->SetPauseHandler(nullptr);
+  engine_.reset();
+}
+
+bool WindowRun::Step() {
+  if (ended_) return false;
+  if (engine_->quitRequested() || !window_->PumpEvents(*input_)) {
+    ended_ = true;
+    return false;
+  }
+  {
+    // A pause sent from the system's own thread waits for the frame to end.
+    const auto frame = window_->HoldForFrame();
+    engine_->RunFrame();
+  }
+  ++frames_;
+  if (reportPresses_) ReportPress(*engine_);
+#ifdef __EMSCRIPTEN__
+  WebFrameDrawn(*this);
+#endif
+  return true;
+}
+
+#ifdef __EMSCRIPTEN__
+
+void LoopWindow(std::unique_ptr<WindowRun> run) {
+  // The page owns the loop from here; main's stack unwinds, so the run lives on the heap.
+  emscripten_set_main_loop_arg(
+      [](void* p) {
+        auto* r = static_cast<WindowRun*>(p);
+        if (!r->Step()) {
+          emscripten_cancel_main_loop();
+          delete r;
+        }
+      },
+      run.release(), 0, 1);
+}
+
+#else
+
+void LoopWindow(std::unique_ptr<WindowRun> run) {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  for (;;) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    if (!run->Step()) return;
+    // Without vsync (a virtual display) keep to the target frame rate.
+    const int fps = run->engine().targetFrameRate();
+    const double budget = 1.0 / double(fps > 0 ? fps : 60);
+    const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
+    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+  }
+}
+
+#endif
+
+}  // namespace hp

@@ -1,0 +1,45 @@
+#pragma once
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/math.h"
+
+namespace hp {
+
+// Mouse, touch and keys from SDL events, handed to the engine once a frame. The first
+// finger down is the pointer; touch synthesised mouse events are ignored.
+class SdlInput final : public InputSource {
+ public:
+  // Maps a touch point to screen pixels. With a logical size on the renderer, SDL has already
+  // moved fingers onto its letterboxed picture (0…1 of the picture, clamped to its edges), so
+  // the default only scales them to the 540 × 960 logical pixels.
+  using TouchMapper = std::function<Vec2(float nx, float ny)>;
+
+  SdlInput();
+  void SetTouchMapper(TouchMapper mapper) { touchMapper_ = std::move(mapper); }
+  void Feed(const SDL_Event& event);
+  // One press or one release edge a frame: a release that came with its press is
+  // reported the next frame, as a scripted tap is.
+  InputState Poll(const InputState& previous) override;
+
+ private:
+  struct PointerEvent {
+    enum Kind { kDown, kMove, kUp } kind;
+    Vec2 at;
+  };
+  std::deque<PointerEvent> pointer_;
+  std::set<std::string> keys_;
+  bool back_ = false;
+  bool held_ = false;
+  Vec2 at_{};
+  bool fingerActive_ = false;
+  SDL_FingerID finger_ = 0;
+  TouchMapper touchMapper_;
+};
+
+}  // namespace hp

@@ -1,0 +1,53 @@
+#pragma once
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/app_lifecycle.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/sdl_draw.h"
+#include "platform/sdl_library.h"
+
+namespace hp {
+
+class SdlInput;
+
+// The game's window: 540 × 960 logical pixels, resizable, letterboxed.
+class SdlWindow {
+ public:
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+
+  // None, with the reason in *error, when no window or renderer can be made.
+  static std::unique_ptr<SdlWindow> Open(const std::filesystem::path& assetsDir, std::string* error = nullptr);
+  ~SdlWindow();
+
+  // Feeds this frame's events to the input; false once the window is asked to close or the
+  // system ends the app. Drops the drawing caches when the system is short of memory.
+  bool PumpEvents(SdlInput& input);
+  // Called with true when the app goes to the background, false when it returns, at once
+  // from whichever thread SDL reports it on (see AppLifecycleWatch).
+  void SetPauseHandler(AppLifecycleWatch::PauseHandler handler) { lifecycle_->SetPauseHandler(std::move(handler)); }
+  // Hold around each frame, so a pause handler never runs in the middle of one.
+  std::unique_lock<std::recursive_mutex> HoldForFrame() { return lifecycle_->HoldForFrame(); }
+  // A render backend for the engine that draws into this window and presents; the window
+  // must outlive it.
+  std::unique_ptr<RenderBackend> Backend();
+  SdlDraw& draw() { return *draw_; }
+  SDL_Window* window() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+
+ private:
+  SdlWindow() = default;
+  std::unique_ptr<SdlLibrary> library_;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  std::unique_ptr<SdlDraw> draw_;
+  std::unique_ptr<AppLifecycleWatch> lifecycle_;
+};
+
+}  // namespace hp

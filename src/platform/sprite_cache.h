@@ -1,0 +1,73 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/color.h"
+#include "platform/math.h"
+#include "platform/sdl_library.h"
+
+namespace hp {
+
+class Log;
+
+// Sprite textures for one renderer, rasterised from assets/sprites/<name>.svg once per size
+// class: the long side rounded up to a 16-pixel step up to 128 pixels, and to steps of a
+// quarter octave above, so a picture growing, shrinking or drawn on a window being resized
+// reuses a few textures, drawn scaled down by at most a fifth. Textures not drawn for
+// kKeepFrames frames are freed. A missing or unreadable file gives a placeholder square and one
+// warning per name.
+class SpriteCache {
+ public:
+  static constexpr int kStep = 16;
+  static constexpr int kFineUpTo = 128;  // sides in 16-pixel steps up to here
+  static constexpr int kMaxSide = 2048;
+  static constexpr std::uint64_t kKeepFrames = 120;
+  static constexpr Color kPlaceholder = Color::Rgb(0xff00ff);
+
+  SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+  void SetLog(Log* log) { log_ = log; }
+  // A texture covering at least width × height pixels when drawn, valid until the next
+  // EndFrame; never null unless the renderer cannot make textures at all.
+  SDL_Texture* Get(const std::string& name, float width, float height);
+  // Frees the textures not asked for in the last kKeepFrames frames; the bytes of pixels freed.
+  std::size_t EndFrame();
+  // The picture's own size from its file (the placeholder's when missing).
+  Vec2 NativeSize(const std::string& name);
+  bool IsMissing(const std::string& name);
+  // Rasterised pictures held (the plain-rectangle and placeholder textures not counted).
+  std::size_t TextureCount() const { return textures_.size(); }
+  // Frees every texture; pictures already read stay known.
+  void Clear();
+  // The texture side for a picture whose long side is drawn `pixels` long.
+  static int SizeClass(float pixels);
+
+ private:
+  struct Source {
+    std::string bytes;  // the SVG file; empty when missing
+    int width = 0, height = 0;
+  };
+  struct Texture {
+    SdlPtr<SDL_Texture> texture;
+    std::uint64_t lastUsed = 0;
+  };
+  Source& Load(const std::string& name);
+  SDL_Texture* Placeholder();
+  SDL_Texture* Solid();
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path dir_;
+  Log* log_ = nullptr;
+  std::uint64_t frame_ = 0;
+  std::map<std::string, Source, std::less<>> sources_;
+  std::map<std::pair<std::string, int>, Texture> textures_;
+  SdlPtr<SDL_Texture> placeholder_;
+  SdlPtr<SDL_Texture> solid_;
+};
+
+}  // namespace hp

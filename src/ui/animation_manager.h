@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace hp {
+
+class GameObject;
+
+// Drives the menu panels under "Canvas". For now it holds what play needs: the settings
+// menu that the back key opens and closes.
+class AnimationManager : public Component {
+ public:
+  Ref<GameObject> settings;  // on "Canvas" in the play scene: the settings menu
+
+  // Shows a hidden menu (pausing play) or hides a shown one (resuming it).
+  void ShowSettings(GameObject* menu);
+};
+
+}  // namespace hp
