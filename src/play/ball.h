@@ -106,13 +106,6 @@ class ball : public Component {
   void PlayHitAnimCorStart(Vec3 newBallPos, float force);
   Routine PlayHitAnimCor(Vec3 newBallPos, float force);
 
-  // Bugs this bubble has bumped into; a value above 2 is not taken.
-  int HitBug1() const { return HitBug; }
-  void SetHitBug1(int value) {
-    if (value <= 2) HitBug = value;
-  }
-  int HitBug = 0;
-
  private:
   void Launch();
   void KeepSpeed();
