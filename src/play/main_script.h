@@ -42,8 +42,6 @@ class mainscript : public Component {
   bool noSound = false;
   bool isPaused = false;
   bool gameOver = false;
-  int bugSounds = 0;  // bug hits whose sound window is still open
-  int potSounds = 0;  // pot landings whose sound window is still open
   int countOfPreparedToDestroy = 0;  // size of the last matched group
   bool destringAloneBall = false;    // the sweep is examining bubbles
   BallList controlArray;             // bubbles found to hang in the current sweep

@@ -10,7 +10,7 @@
 #include "creatures/pot.h"
 #include "creatures_fixture.h"
 #include "level/grid.h"
-#include "platform/sdl_video.h"
+#include "platform/screenshot.h"
 
 namespace hp {
 namespace {
