@@ -224,10 +224,12 @@ void BuildGameScene(Engine& e) {
   remain->AddComponent<LineRenderer>().SetEnabled(false);
   remain->AddComponent<RemainLine>();
 
-  // Places for the bugs, three on each side below the field.
+  // Places for the bugs, three in each lower corner between the field and the catapult.
+  // Shots climb from the catapult, so a bug is worth something only above the flattest
+  // shot's line (catapult to the wall at y ≈ −1.7); these sit on or above it.
   Ref<GameObject> spiders = e.CreateObject("Spiders");
-  const Vec2 places[] = {{-3.5f, -3.0f}, {-2.8f, -3.6f}, {-3.4f, -4.3f},
-                         {3.5f, -3.0f},  {2.8f, -3.6f},  {3.4f, -4.3f}};
+  const Vec2 places[] = {{-3.45f, -1.45f}, {-3.0f, -2.15f}, {-2.35f, -2.75f},
+                         {3.45f, -1.45f},  {3.0f, -2.15f},  {2.35f, -2.75f}};
   int n = 0;
   for (Vec2 p : places) {
     Ref<GameObject> place = e.CreateObject("Place" + std::to_string(++n), spiders);

@@ -9,6 +9,7 @@
 #include "creatures/bug.h"
 #include "creatures_fixture.h"
 #include "level/grid.h"
+#include "shot_support.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -268,6 +269,29 @@ TEST(Bug, ThreeMatchesInARowBringBugsFromEachShotTheThirdOfColourOne) {
   miss->GetComponent<ball>()->checkNearestColor();
   EXPECT_EQ(m.ComboCount(), 0);
   EXPECT_EQ(SeatedBugs(game->engine()).size(), 3u);
+}
+
+TEST(Bug, AShotFiredAtASeatedBugBumpsItAndPlayGoesOn) {
+  auto game = OpenPlay();
+  ASSERT_TRUE(game);
+  for (int n = 1; n <= 4; ++n) ComboStep(*game, n);
+  game->RunSeconds(kHopDone);
+  Bug* low = nullptr;  // the lowest place on the left
+  for (Bug* b : SeatedBugs(game->engine()))
+    if (b->gameObject().parentPtr()->name() == "Place3") low = b;
+  ASSERT_NE(low, nullptr) << "all six places are taken";
+  ASSERT_TRUE(game->RunUntil(testing::Launchable, 5));
+  // Released on the line from the catapult through the bug, just above the catapult line.
+  const Vec3 from = testing::CatapultBubble()->position();
+  const Vec3 toward = low->gameObject().position() - from;
+  const Vec3 release = from + toward * ((-1.45f - from.y) / toward.y);
+  const int before = mainscript::score;
+  Ref<GameObject> shot = testing::Fire(*game, release.xy());
+  ASSERT_TRUE(testing::Flying(shot));
+  ASSERT_TRUE(game->RunUntil([&] { return mainscript::score != before; }, 1));
+  EXPECT_EQ(mainscript::score - before, 25 * (low->color + 1));
+  EXPECT_EQ(shot->GetComponent<ball>()->HitBug1(), 1);
+  EXPECT_TRUE(game->RunUntil(testing::Launchable, 5)) << "the next shot can be fired";
 }
 
 }  // namespace
