@@ -89,8 +89,8 @@ async function phone(browser) {
   await page.touchscreen.tap(play.x, play.y);
   check('a tap on Play closes the goal panel', await goalPanelIs(page, 0));
 
-  // Aim by dragging across the field and let go, then tap the field. Until the catapult
-  // reads the pointer no shot flies, so the moves are reported, not yet checked.
+  // Aim by dragging across the field and let go: the shot flies and uses a move. The tap
+  // that follows comes while it is still alive and fires nothing.
   const moves = await ask.label(page, 'Canvas/TopBar/Moves');
   await page.waitForTimeout(1000);  // the first bubble settles in the catapult
   await touchDrag(page, toPage(viewport, { x: 330, y: 700 }), toPage(viewport, { x: 200, y: 380 }));
@@ -98,7 +98,7 @@ async function phone(browser) {
   await page.touchscreen.tap(field.x, field.y);
   await page.waitForTimeout(1500);
   const after = await ask.label(page, 'Canvas/TopBar/Moves');
-  console.log(`moves ${moves} before the touches, ${after} after (${after < moves ? 'shots flew' : 'no shot flew'})`);
+  check('a touch drag fires one shot', after === moves - 1, `moves ${moves} before the touches, ${after} after`);
 
   const f0 = await page.evaluate(() => [Module.hexpopFrames, performance.now()]);
   await page.waitForTimeout(3000);

@@ -14,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 #include "progress/init_script.h"
 #include "ui/sound_base.h"
 
@@ -67,6 +68,8 @@ void ball::Launch() {
   if (!cam) return;
   const Vec3 w = cam->ScreenToWorldPoint(e.input().pointerScreen);
   if (!(w.y > kLaunchLine) || mainscript::StopControl) return;
+  // A release on a button (the pause button sits above the launch line) is the button's.
+  if (PointerOverUi(e, e.input().pointerScreen)) return;
 
   GameObject& self = gameObject();
   launched = true;

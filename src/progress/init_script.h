@@ -17,6 +17,11 @@ class InitScript : public Component {
   static constexpr int kExecutionOrder = -80;
   int ExecutionOrder() const override { return kExecutionOrder; }
 
+  // Stored counters are read within these bounds, so a damaged or edited file cannot make
+  // the sums of play overflow.
+  static constexpr int kMaxGems = 99'999'999;
+  static constexpr int kMaxBoostCount = 9'999;
+
   static Ref<InitScript> Instance;
   static int Lifes;
   static int CapOfLife;
@@ -24,11 +29,21 @@ class InitScript : public Component {
   static float RestLifeTimer;
   static std::string DateOfExit;
 
+  int FiveBallsBoost = 0;
+  int ColorBallBoost = 0;
+  int FireBallBoost = 0;
   bool BoostActivated = false;  // a boost is armed for the next shot
 
   void Awake() override;
+  // Picks up the progress once a file that was busy at start-up can be read.
+  void Update() override;
   // Lifes += count, capped; written through at once.
   void AddLife(int count);
+  void ReloadBoosts();
+
+ private:
+  void ReadProgress();
+  bool waitingForFile_ = false;
 };
 
 }  // namespace hp

@@ -97,10 +97,14 @@ void BuildCanvas(Engine& e) {
   progress->AddComponent<UiSlider>().value = 1;
   progress->AddComponent<ProgressBarScript>();
 
-  // The back key opens and closes the settings menu during play.
+  // The back key and the pause button open and close the settings menu during play.
   Ref<GameObject> menuSettings = MakePanel(e, canvas, "MenuSettings", "Settings", {420, 260});
   AddLabel(e, menuSettings, "Text", "Paused", {0.5f, 0.5f}, {0, -10}, 32, Color::Rgb(0x5a3a1a));
-  canvas->AddComponent<AnimationManager>().settings = menuSettings;
+  AnimationManager& menus = canvas->AddComponent<AnimationManager>();
+  menus.settings = menuSettings;
+  settings->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>()] {
+    if (AnimationManager* m = manager.get()) m->ShowSettings(m->settings.get());
+  };
 
   // The swap of the two waiting bubbles, low at the left, below the line where a release
   // would shoot.

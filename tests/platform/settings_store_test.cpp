@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,40 @@ void RunSql(const fs::path& path, const char* sql) {
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
 }
+
+// A store file as the game leaves it, holding Gems = 77.
+void MakeStore(const fs::path& path) {
+  auto store = hp::SettingsStore::Open(path, {});
+  store->SetInt("Lauched", 1);
+  store->SetInt("Gems", 77);
+  store->Save();
+}
+
+void PatchByte(const fs::path& path, long offset, char value) {
+  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
+  io.seekp(offset);
+  io.put(value);
+}
+
+// Another connection holding the file with a write transaction until Release().
+class Blocker {
+ public:
+  explicit Blocker(const fs::path& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
+  }
+  ~Blocker() { Release(); }
+  void Release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
 
 class SettingsStoreFile : public ::testing::Test {
  protected:
@@ -184,6 +219,49 @@ TEST_F(SettingsStoreFile, UnreadableFileIsMovedAsideAndPlayStartsFromDefaults) {
        [](const fs::path& f) {
          RunSql(f, "CREATE TABLE prefs (k TEXT, v TEXT); INSERT INTO prefs VALUES ('Gems', '99');");
        }},
+      // SQLite itself would open these read-only, or fail only on the first statement.
+      {"newer write version in the header",
+       [](const fs::path& f) {
+         MakeStore(f);
+         PatchByte(f, 18, 3);
+       }},
+      {"newer read version in the header",
+       [](const fs::path& f) {
+         MakeStore(f);
+         PatchByte(f, 19, 3);
+       }},
+      {"unsupported schema format",
+       [](const fs::path& f) {
+         MakeStore(f);
+         PatchByte(f, 47, 5);
+       }},
+      {"damaged schema text",
+       [](const fs::path& f) {
+         MakeStore(f);
+         RunSql(f,
+                "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql ="
+                " 'CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value CHECK (typeof('"
+                " WHERE name = 'settings'");
+       }},
+      {"settings table of other column types",
+       [](const fs::path& f) {
+         RunSql(f,
+                "PRAGMA application_id = 1751480432; PRAGMA user_version = 1;"
+                " CREATE TABLE settings (key INTEGER PRIMARY KEY, value BLOB NOT NULL);"
+                " INSERT INTO settings VALUES (1, x'00');");
+       }},
+      {"settings table with a trigger of its own",
+       [](const fs::path& f) {
+         MakeStore(f);
+         RunSql(f,
+                "CREATE TRIGGER nope BEFORE INSERT ON settings"
+                " BEGIN SELECT RAISE(ABORT, 'no'); END;");
+       }},
+      {"unknown format version",
+       [](const fs::path& f) {
+         MakeStore(f);
+         RunSql(f, "PRAGMA user_version = 2");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,12 +323,14 @@ TEST_F(SettingsStoreFile, TwoProcessesSavingAtOnceLoseNothing) {
       store->Save();
     }
   }
-  if (child == 0) ::_exit(failures == 0 ? 0 : 1);
+  // A save that finds the other process writing is put off rather than waited for, and said
+  // once; the store's end writes what was put off.
+  if (child == 0) ::_exit(failures <= 1 ? 0 : 1);
 
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process got warnings";
-  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child process warned twice";
+  EXPECT_LE(failures, 1);
   auto store = Open();
   for (int i = 0; i < kSaves; ++i) {
     EXPECT_EQ(store->GetInt("child" + std::to_string(i), -1), i);
@@ -277,6 +357,198 @@ TEST_F(SettingsStoreFile, FailedSaveKeepsChangesForTheNextSave) {
   store->Save();
   EXPECT_EQ(Open()->GetInt("Gems"), 40);
   EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(SettingsStoreFile, AFileHeldAtOpenIsReadWhenFreeAndDefaultsNeverWinOverIt) {
+  struct Case {
+    const char* journal;
+    bool pendingWhileHeld;  // a rollback journal's writer keeps readers out; WAL's does not
+  };
+  for (const Case c : {Case{"WAL", false}, Case{"DELETE", true}}) {
+    SCOPED_TRACE(c.journal);
+    fs::remove_all(file_.parent_path());
+    warnings_.clear();
+    MakeStore(file_);
+    RunSql(file_, (std::string("PRAGMA journal_mode = ") + c.journal).c_str());
+    {
+      Blocker blocker(file_);
+      auto store = Open();
+      EXPECT_EQ(store->Pending(), c.pendingWhileHeld);
+      EXPECT_EQ(store->GetInt("Gems", -1), c.pendingWhileHeld ? -1 : 77);
+
+      if (store->GetInt("Lauched") == 0) {  // a first launch, as far as can be seen
+        store->SetDefaultInt("Lauched", 1);
+        store->SetDefaultInt("Gems", 40);
+        store->SetDefaultInt("Music", 1);
+      }
+      store->SetInt("Gems", store->GetInt("Gems") - 10);  // a spend from what is shown
+      store->SetInt("OpenLevel", 3);                      // the player's own choice
+      for (int i = 0; i < 3; ++i) {
+        store->Save();
+        store->Retry();
+      }
+      EXPECT_EQ(store->Pending(), c.pendingWhileHeld);
+      EXPECT_EQ(warnings_.size(), 1u) << "one warning, not one per save";
+
+      blocker.Release();
+      store->Retry();
+      EXPECT_FALSE(store->Pending());
+      EXPECT_EQ(store->GetInt("Gems"), c.pendingWhileHeld ? 77 : 67);
+      store->Save();
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Gems"), c.pendingWhileHeld ? 77 : 67);
+    EXPECT_EQ(store->GetInt("Lauched"), 1);
+    EXPECT_EQ(store->GetInt("Music"), c.pendingWhileHeld ? 1 : 0)
+        << "a default the file lacks is written";
+    EXPECT_EQ(store->GetInt("OpenLevel"), 3);
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+}
+
+TEST_F(SettingsStoreFile, AStoreThatCannotOpenWarnsOnceAndKeepsValuesInMemory) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& file);
+  };
+  const Case cases[] = {
+      {"its folder is a file", [](const fs::path& f) { WriteBytes(f.parent_path(), "x"); }},
+      {"its path is a folder", [](const fs::path& f) { fs::create_directories(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    warnings_.clear();
+    c.make(file_);
+    auto store = Open();
+    EXPECT_FALSE(store->Pending()) << "no file of the player's to wait for";
+    for (int gems = 41; gems <= 45; ++gems) {
+      store->SetInt("Gems", gems);
+      store->Save();
+    }
+    EXPECT_EQ(store->GetInt("Gems"), 45);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find(dir_.string()), std::string::npos) << warnings_[0];
+  }
+}
+
+// Runs body as an ordinary user: root writes wherever it likes. Empty when the body held.
+std::optional<std::string> AsOrdinaryUser(const std::function<std::string()>& body) {
+  if (::geteuid() != 0) return body();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    std::string result = "cannot drop root";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) result = body();
+    if (!result.empty()) (void)!::write(pipeFds[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    result.append(buffer, size_t(n));
+  ::close(pipeFds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (result == "cannot drop root") return std::nullopt;
+  return result;
+}
+
+TEST_F(SettingsStoreFile, AFileThatCannotBeWrittenStillLoadsAndWarnsOnce) {
+  struct Case {
+    const char* name;
+    fs::perms folder, file;
+  };
+  const Case cases[] = {
+      {"read-only folder", fs::perms(0555), fs::perms(0644)},
+      {"read-only file", fs::perms(0777), fs::perms(0444)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    MakeStore(file_);
+    const std::string original = ReadBytes(file_);
+    fs::permissions(file_, c.file);
+    fs::permissions(file_.parent_path(), c.folder);
+
+    const fs::path file = file_;
+    const std::optional<std::string> failure = AsOrdinaryUser([&file]() -> std::string {
+      std::vector<std::string> warnings;
+      auto store =
+          hp::SettingsStore::Open(file, [&](const std::string& w) { warnings.push_back(w); });
+      if (store->GetInt("Gems") != 77)
+        return "Gems read as " + std::to_string(store->GetInt("Gems"));
+      if (!store->ReadOnly() || store->Pending()) return "not opened read-only";
+      for (int i = 0; i < 3; ++i) {
+        store->SetInt("Gems", 78 + i);
+        store->Save();
+      }
+      if (warnings.size() != 1) return std::to_string(warnings.size()) + " warnings";
+      if (warnings[0].find("will not be saved") == std::string::npos) return warnings[0];
+      return {};
+    });
+    fs::permissions(file_.parent_path(), fs::perms(0755));
+    fs::permissions(file_, fs::perms(0644));
+    if (!failure)
+      GTEST_SKIP() << "running as root and cannot become another user, so a read-only"
+                      " folder or file does not stop writes here";
+    EXPECT_EQ(*failure, "");
+    EXPECT_TRUE(ReadBytes(file_) == original) << "the file is left as it was";
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+}
+
+TEST_F(SettingsStoreFile, KillingTheProcessMidSaveLosesNoSavedValue) {
+  constexpr int kRuns = 30;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  int lastSaved = -1;  // highest count any finished Save has written
+  for (int run = 0; run < kRuns; ++run) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const int start = lastSaved + 1;
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      auto store = hp::SettingsStore::Open(file_, [](const std::string&) { ::_exit(3); });
+      for (int n = start;; ++n) {
+        store->SetInt("count", n);
+        store->SetString("text" + std::to_string(n % 8),
+                         std::string(size_t(n % 64) * 16, 'a' + n % 26));
+        store->Save();
+        if (::write(pipeFds[1], &n, sizeof n) != sizeof n) ::_exit(4);
+      }
+    }
+    ::close(pipeFds[1]);
+    int acknowledged = -1;
+    ASSERT_EQ(::read(pipeFds[0], &acknowledged, sizeof acknowledged), ssize_t(sizeof acknowledged))
+        << "the child never saved";
+    ::usleep(useconds_t(next() % 15000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+    for (int n; ::read(pipeFds[0], &n, sizeof n) == ssize_t(sizeof n);) acknowledged = n;
+    ::close(pipeFds[0]);
+
+    warnings_.clear();
+    auto store = Open();
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+    const int count = store->GetInt("count", -1);
+    // The save in flight may or may not have landed; every finished one has.
+    EXPECT_GE(count, acknowledged);
+    EXPECT_LE(count, acknowledged + 1);
+    for (int n = std::max(0, count - 7); n <= count; ++n)
+      EXPECT_EQ(store->GetString("text" + std::to_string(n % 8)),
+                std::string(size_t(n % 64) * 16, 'a' + n % 26))
+          << "run " << run << ", count " << n;
+    ASSERT_TRUE(AsideFiles().empty());
+    lastSaved = count;
+  }
 }
 
 TEST_F(SettingsStoreFile, SavedHookRunsAfterEachSaveThatWrote) {

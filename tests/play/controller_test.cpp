@@ -76,6 +76,23 @@ TEST(Controller, BackKeyTogglesTheSettingsMenuDuringPlay) {
   EXPECT_FALSE(game->engine().quitRequested()) << "quitting is for the other scenes";
 }
 
+TEST(Controller, ThePauseButtonPausesAndFiresNoShot) {
+  auto game = Playing(1);
+  const float moves = LevelData::LimitAmount();
+  ScriptAction tap;
+  tap.kind = ScriptAction::Kind::kTap;
+  tap.text = "Canvas/TopBar/Settings";
+  ASSERT_FALSE(game->Perform(tap));
+  EXPECT_TRUE(Shown(*game, "Canvas/MenuSettings"));
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Pause);
+  EXPECT_FALSE(mainscript::Instance->newBall2) << "the release above the line was the button's";
+  ASSERT_FALSE(game->Perform(tap));
+  game->RunSeconds(1.5);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
+  EXPECT_FALSE(mainscript::Instance->newBall2);
+  EXPECT_FLOAT_EQ(LevelData::LimitAmount(), moves);
+}
+
 TEST(Controller, ShotSettlingDuringThePauseIsResolvedAfterIt) {
   auto game = Playing(1);
   const float moves = LevelData::LimitAmount();
