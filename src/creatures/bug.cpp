@@ -167,6 +167,9 @@ void Bug::SoundsCounter() {
 void Bug::MoveOut() {
   // The hop and any bump move the bug relative to its place; they end here.
   StopAllRoutines();
+  // A bug on its way out touches nothing: climbing through a shot's path it would knock the
+  // shot downwards, out of the field.
+  if (CircleCollider2D* circle = gameObject().GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
   gameObject().SetParent({}, true);
   gameObject().SetLocalScale({1, 1, 1});
   StartRoutine(MoveOutCor());

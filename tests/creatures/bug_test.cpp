@@ -220,7 +220,17 @@ TEST(Bug, TheComboBreakingSendsTwoBugsAway) {
     mainscript::Instance->SetComboCount(0);
     EXPECT_EQ(int(SeatedBugs(game->engine()).size()), c.left) << "they leave their places at once";
     EXPECT_EQ(Audio(*game).CountOf(SoundBase::Instance->bugDissapier), c.seated - c.left);
+    // A shot waiting right above a leaving bug is not knocked about as the bug climbs by.
+    Ref<GameObject> still;
+    for (Bug* b : AllBugs(*game))
+      if (!b->gameObject().parentPtr() && !still) still = FlyingBubble(b->gameObject().position() + Vec3{0, 1, 0}, {});
+    const Vec3 stillAt = still ? still->position() : Vec3{};
+    const int score = mainscript::score;
     game->RunSeconds(1.0);
+    if (still) {
+      EXPECT_NEAR(Distance(still->position(), stillAt), 0, 1e-4) << "the bug passed through it";
+      EXPECT_EQ(mainscript::score, score);
+    }
     for (Bug* b : AllBugs(*game)) {
       if (!b->gameObject().parentPtr()) {
         EXPECT_GT(b->gameObject().position().y, -1.0f) << "climbing away";
