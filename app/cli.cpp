@@ -26,6 +26,7 @@ std::string UsageText() {
          "  --data-dir DIR   where progress is stored (default: $XDG_DATA_HOME/hexpop)\n"
          "  --levels DIR     read level files N.txt from DIR\n"
          "  --font FILE      font for the interface\n"
+         "  --renderer NAME  SDL render driver of the window (software, opengl, ...)\n"
          "  --seed S         random seed of a headless run (default 1)\n"
          "  --dev            developer keys W, L, D, M\n"
          "  --help, --version\n"
@@ -64,7 +65,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
-                            a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed";
+                            a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
+                            a == "--renderer";
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -86,6 +88,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.dataDir = v;
     } else if (a == "--font") {
       line.font = v;
+    } else if (a == "--renderer") {
+      line.renderer = v;
     }
   }
   if (line.mode == CommandLine::Mode::kSimulate) {

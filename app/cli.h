@@ -17,6 +17,7 @@ struct CommandLine {
   std::filesystem::path levels;
   std::filesystem::path dataDir;
   std::filesystem::path font;
+  std::string renderer;  // an SDL render driver for the window; empty: chosen by the game
   std::uint64_t seed = 1;
   bool dev = false;
 };

@@ -59,11 +59,12 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   const std::filesystem::path assets = AssetsDir(cl);
   std::unique_ptr<WindowRun> run(new WindowRun);
   std::string why;
-  run->window_ = SdlWindow::Open(assets, &why);
+  run->window_ = SdlWindow::Open(assets, &why, cl.renderer);
   if (!run->window_) {
     if (error) *error = "cannot open a window: " + why;
     return nullptr;
   }
+  std::fprintf(stderr, "%s\n", run->window_->rendererLine().c_str());
   if (!cl.font.empty()) run->window_->draw().SetFontFile(cl.font);
 
   auto input = std::make_unique<SdlInput>();
@@ -109,6 +110,9 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
 }
 
 WindowRun::~WindowRun() {
+  if (reportPresses_ && window_)
+    std::fprintf(stderr, "dev: %llu frames run, %llu presented\n", static_cast<unsigned long long>(frames_),
+                 static_cast<unsigned long long>(window_->presentedFrames()));
   // The engine draws into the window and reads its input, so it goes first.
   if (window_) window_->SetPauseHandler(nullptr);
   engine_.reset();

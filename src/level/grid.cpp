@@ -54,6 +54,8 @@ void Grid::Start() {
   if (name == "boxCatapult") kind_ = Kind::kCatapult;
   if (name == "boxSecond") kind_ = Kind::kSecond;
   if (name == "boxFirst") kind_ = Kind::kFirst;
+  // A plain cell only holds what sits on it.
+  if (kind_ == Kind::kCell) StopUpdates();
 }
 
 void Grid::Update() {

@@ -40,9 +40,11 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The base versions note that the type has nothing to do there, and the engine stops
+  // calling them; an override therefore never calls these.
+  virtual void Update() { idleHooks_ |= kIdleUpdate; }
+  virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+  virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -64,9 +66,14 @@ class Component : public std::enable_shared_from_this<Component> {
     return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
   }
 
+ protected:
+  // For a component whose Update has nothing more to do, ever: the engine stops calling it.
+  void StopUpdates() { idleHooks_ |= kIdleUpdate; }
+
  private:
   friend class Engine;
   friend class GameObject;
+  static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
   GameObject* owner_ = nullptr;
   std::uint64_t serial_ = 0;
   int order_ = 0;
@@ -76,6 +83,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool removed_ = false;
   bool destroying_ = false;
   bool inUpdateList_ = false;
+  std::uint8_t idleHooks_ = 0;  // kIdle… bits of the per-frame hooks found to do nothing
 };
 
 }  // namespace hp

@@ -252,6 +252,7 @@ void Engine::PerformRemovals() {
   refused_.clear();
   if (!listsHoldDead_) return;
   listsHoldDead_ = false;
+  toStartStale_ = hookListsStale_ = true;
   // Drop the dead from the lists; their memory goes with the last shared owner.
   auto deadComp = [](const Component* c) { return c->removed_; };
   updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadComp), updateList_.end());
@@ -426,8 +427,22 @@ void Engine::MergeNewComponents() {
       return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
     });
     updateList_.insert(at, c);
+    toStartStale_ = hookListsStale_ = true;
   }
   newComponents_.clear();
+}
+
+const std::vector<Component*>& Engine::HookList(std::size_t hook) {
+  if (hookListsStale_) {
+    for (auto& list : hookLists_) list.clear();
+    for (Component* c : updateList_) {
+      if (c->removed_) continue;
+      for (std::size_t h = 0; h < hookLists_.size(); ++h)
+        if (!(c->idleHooks_ & (1u << h))) hookLists_[h].push_back(c);
+    }
+    hookListsStale_ = false;
+  }
+  return hookLists_[hook];
 }
 
 void Engine::RunFrame() {
@@ -449,11 +464,7 @@ void Engine::RunFrame() {
     time_ = fixedTime_;
     clock.now = fixedTime_;
     tweens_.SetNow(fixedTime_);
-    const std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = updateList_[i];
-      if (c->started_ && c->isActiveAndEnabled()) Call(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
+    RunHook(0, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     physics_->Step(float(kFixedStep));
     scheduler_.Resume(Scheduler::Phase::kFixedStep);
   }
@@ -468,33 +479,29 @@ void Engine::RunFrame() {
 
   // 4. Start, then Update, in execution order
   MergeNewComponents();
-  for (std::size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
+  if (toStartStale_) {
+    toStart_.clear();
+    for (Component* c : updateList_)
+      if (!c->started_ && !c->removed_) toStart_.push_back(c);
+    toStartStale_ = false;
+  }
+  for (std::size_t i = 0; i < toStart_.size(); ++i) {
+    Component* c = toStart_[i];
     if (!c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       Call(*c, "Start", [&] { c->Start(); });
     }
   }
-  {
-    const std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = updateList_[i];
-      if (c->started_ && c->isActiveAndEnabled()) Call(*c, "Update", [&] { c->Update(); });
-    }
-  }
+  // Those that wait (inactive ones) stay.
+  std::erase_if(toStart_, [](const Component* c) { return c->started_ || c->removed_; });
+  RunHook(1, "Update", [](Component& c) { c.Update(); });
 
   // 5. routines, delayed calls, tweens
   scheduler_.Resume(Scheduler::Phase::kFrame);
   tweens_.Advance(time_);
 
   // 6. LateUpdate
-  {
-    const std::size_t n = updateList_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = updateList_[i];
-      if (c->started_ && c->isActiveAndEnabled()) Call(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
-  }
+  RunHook(2, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
   // 7. removals and scene loads
   PerformRemovals();

@@ -102,6 +102,12 @@ class Engine {
   template <class T>
   std::vector<T*> FindObjectsOfType() const;
   std::vector<GameObject*> RootObjects() const;
+  // Calls f(GameObject&) for every active object in creation order, as the lookups see them.
+  template <class F>
+  void ForEachActiveObject(F&& f) const {
+    for (const auto& o : objects_)
+      if (!o->removing_ && o->activeInHierarchy()) f(*o);
+  }
   std::size_t ObjectCount() const { return objects_.size(); }
 
   // ---- templates, resources
@@ -158,7 +164,7 @@ class Engine {
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
   bool devKeys() const { return devKeys_; }
-  // Grows whenever an object moves, turns, changes layer or active state, or a shape is
+  // Grows whenever an object moves, turns, changes layer, tag or active state, or a shape is
   // refreshed: a cache keyed on it knows at once whether anything changed.
   std::uint64_t revision() const { return revision_; }
   std::uint64_t NextRevision() { return ++revision_; }
@@ -188,6 +194,11 @@ class Engine {
   void UnloadScene();
   void BuildScene(const std::string& name);
   void MergeNewComponents();
+  // The components of updateList_, in its order, whose hook (0 FixedUpdate, 1 Update,
+  // 2 LateUpdate) has not yet shown itself empty.
+  const std::vector<Component*>& HookList(std::size_t hook);
+  template <class F>
+  void RunHook(std::size_t hook, const char* name, F&& call);
   Ref<GameObject> Build(const Template& make, const Vec3* position, const Quat* rotation);
   template <class F>
   void Call(Component& c, const char* hook, F&& f);
@@ -211,6 +222,11 @@ class Engine {
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> updateList_;   // sorted by (order, serial)
   std::vector<Component*> newComponents_;
+  // Subsequences of updateList_: those yet to start, and those per hook (see HookList).
+  std::vector<Component*> toStart_;
+  std::array<std::vector<Component*>, 3> hookLists_;
+  bool toStartStale_ = true;
+  bool hookListsStale_ = true;
   std::vector<Component*> awakeQueue_;
   std::vector<Ref<GameObject>> pendingRemoval_;
   struct Timed {
@@ -261,6 +277,20 @@ void Engine::ForEachComponent(GameObject& object, F&& f) {
   const auto comps = object.components();
   for (const auto& c : comps)
     if (!c->removed_) Call(*c, "contact", [&] { f(*c); });
+}
+
+template <class F>
+void Engine::RunHook(std::size_t hook, const char* name, F&& call) {
+  const std::uint8_t idle = std::uint8_t(1u << hook);
+  // The list stays as it is during the loop: hooks only mark it stale.
+  const std::vector<Component*>& list = HookList(hook);
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || (c->idleHooks_ & idle) || !c->isActiveAndEnabled()) continue;
+    Call(*c, name, [&] { call(*c); });
+    if (c->idleHooks_ & idle) hookListsStale_ = true;
+  }
 }
 
 template <class F>

@@ -37,6 +37,12 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::MarkTransformChanged() { stamp_ = engine_->NextRevision(); }
 
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  engine_->NextRevision();
+}
+
 std::uint64_t GameObject::TransformStamp() const {
   // Stamps come from one growing counter, so the newest along the chain changes whenever
   // this object or any ancestor moves or is re-parented.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 #include "platform/camera.h"
 #include "platform/drawn_pose.h"
@@ -35,59 +37,145 @@ void SdlDraw::DropCaches() {
   expiredBytes_ = 0;
 }
 
+constexpr std::uint64_t kFingerprintSeed = 1469598103934665603ull;
+
 void SdlDraw::Draw(Engine& engine) {
+  Paint(engine);
+  // Whatever DrawIfChanged compares against is no longer on the target.
+  drawnValid_ = false;
+}
+
+bool SdlDraw::DrawIfChanged(Engine& engine) {
+  dry_ = true;
+  fingerprint_ = kFingerprintSeed;
+  Paint(engine);
+  dry_ = false;
+  if (drawnValid_ && fingerprint_ == drawnFingerprint_) {
+    ExpireCaches(false);
+    return false;
+  }
+  const std::uint64_t wanted = fingerprint_;
+  Paint(engine);
+  drawnFingerprint_ = wanted;
+  drawnValid_ = true;
+  return true;
+}
+
+template <class T>
+void SdlDraw::Mix(const T& value) {
+  // FNV-1a over the bytes; every mixed type is plain numbers without padding.
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  for (unsigned char b : bytes) fingerprint_ = (fingerprint_ ^ b) * 1099511628211ull;
+}
+
+void SdlDraw::Mix(const std::string& text) {
+  Mix(text.size());
+  for (char ch : text) Mix(ch);
+}
+
+void SdlDraw::Mix(Color c) {
+  Mix(c.r);
+  Mix(c.g);
+  Mix(c.b);
+  Mix(c.a);
+}
+
+void SdlDraw::Paint(Engine& engine) {
   log_ = &engine.log();
   sprites_.SetLog(log_);
   texts_.SetLog(log_);
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   density_ = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-
   const Camera* camera = engine.mainCamera();
   Color back = camera ? camera->background : kNoCameraBackground;
   back.a = 1;
-  // Outside the screen (the letterbox bars) stays black.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const Vec2 screen = engine.screenSize();
+  if (dry_) {
+    Mix(density_);
+    Mix(screen.x);
+    Mix(screen.y);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // Outside the screen (the letterbox bars) stays black.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   FillRect(back, 0, 0, screen.x, screen.y);
 
-  DrawWorld(engine);
-  DrawInterface(engine);
+  // One look at every component: the world's drawables and the canvases.
+  std::vector<Component*>& all = components_;
+  all.clear();
+  engine.ForEachActiveObject([&](GameObject& g) {
+    for (const auto& c : g.components()) all.push_back(c.get());
+  });
+  DrawWorld(engine, all);
+  DrawInterface(engine, all);
 
-  ExpireCaches();
+  if (!dry_) ExpireCaches(true);
 }
 
-void SdlDraw::ExpireCaches() {
-  expiredBytes_ += texts_.EndFrame();
-  expiredBytes_ += sprites_.EndFrame();
+void SdlDraw::ExpireCaches(bool drawn) {
+  expiredBytes_ += texts_.EndFrame(drawn);
+  expiredBytes_ += sprites_.EndFrame(drawn);
   if (expiredBytes_ >= kReleaseAfterBytes) {
     ReleaseFreedMemory();
     expiredBytes_ = 0;
   }
 }
 
-void SdlDraw::DrawWorld(Engine& engine) {
+SdlDraw::Kind SdlDraw::KindOf(Component& c) {
+  // Thousands of components a frame, of a few dozen types: each type is looked at once.
+  const std::type_info* type = &typeid(c);
+  if (const auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+  const Kind kind = dynamic_cast<SpriteRenderer*>(&c)  ? Kind::kSprite
+                    : dynamic_cast<LineRenderer*>(&c)  ? Kind::kLine
+                    : dynamic_cast<TextMesh*>(&c)      ? Kind::kText
+                    : dynamic_cast<ParticleBurst*>(&c) ? Kind::kParticles
+                    : dynamic_cast<Canvas*>(&c)        ? Kind::kCanvas
+                                                       : Kind::kNone;
+  kinds_.emplace(type, kind);
+  return kind;
+}
+
+void SdlDraw::DrawWorld(Engine& engine, const std::vector<Component*>& all) {
   const Camera* camera = engine.mainCamera();
   if (!camera) return;
   struct Item {
     int layer;
     int order;
     Component* component;
+    Kind kind;
   };
   std::vector<Item> items;
   // Objects come in creation order, which breaks ties.
-  for (Component* c : engine.FindObjectsOfType<Component>()) {
+  for (Component* c : all) {
     if (!c->enabled()) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      items.push_back({SortingLayerIndex(s->sortingLayer), s->sortingOrder, c});
-    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-      items.push_back({SortingLayerIndex(l->sortingLayer), l->sortingOrder, c});
-    } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
-      items.push_back({SortingLayerIndex(t->sortingLayer), t->sortingOrder, c});
-    } else if (auto* p = dynamic_cast<ParticleBurst*>(c)) {
-      items.push_back({SortingLayerIndex(p->sortingLayer), p->sortingOrder, c});
+    switch (const Kind kind = KindOf(*c)) {
+      case Kind::kSprite: {
+        auto* s = static_cast<SpriteRenderer*>(c);
+        items.push_back({SortingLayerIndex(s->sortingLayer), s->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kLine: {
+        auto* l = static_cast<LineRenderer*>(c);
+        items.push_back({SortingLayerIndex(l->sortingLayer), l->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kText: {
+        auto* t = static_cast<TextMesh*>(c);
+        items.push_back({SortingLayerIndex(t->sortingLayer), t->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kParticles: {
+        auto* p = static_cast<ParticleBurst*>(c);
+        items.push_back({SortingLayerIndex(p->sortingLayer), p->sortingOrder, c, kind});
+        break;
+      }
+      case Kind::kCanvas:
+      case Kind::kNone:
+        break;
     }
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -103,23 +191,34 @@ void SdlDraw::DrawWorld(Engine& engine) {
     const Vec3 scale = g.lossyScale();
     // SDL turns clockwise on screen, the world anticlockwise.
     const double angle = -double(pose.degrees);
-    if (auto* s = dynamic_cast<SpriteRenderer*>(item.component)) {
+    if (item.kind == Kind::kSprite) {
+      auto* s = static_cast<SpriteRenderer*>(item.component);
       const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
       const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
       DrawSprite(s->sprite, s->color, at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
-    } else if (auto* l = dynamic_cast<LineRenderer*>(item.component)) {
+    } else if (item.kind == Kind::kLine) {
+      auto* l = static_cast<LineRenderer*>(item.component);
       std::vector<Vec2> points;
       for (const Vec3& p : l->positions) points.push_back(camera->WorldToScreenPoint(p));
       DrawLine(points, l->width * ppu, l->color);
-    } else if (auto* t = dynamic_cast<TextMesh*>(item.component)) {
+    } else if (item.kind == Kind::kText) {
+      auto* t = static_cast<TextMesh*>(item.component);
       DrawText(t->text, t->height * std::abs(scale.y) * ppu, 1, {t->color, t->outline, TextAlign::kCenter}, 0,
                at.x, at.y, angle);
-    } else if (auto* p = dynamic_cast<ParticleBurst*>(item.component)) {
+    } else if (item.kind == Kind::kParticles) {
+      auto* p = static_cast<ParticleBurst*>(item.component);
       if (p->particles().empty() || p->lifetime <= 0) continue;
       Color c = p->color;
       c.a *= std::clamp(1.0f - p->age() / p->lifetime, 0.0f, 1.0f);
       const float d = p->dotSize * std::abs(scale.x) * ppu;
+      if (dry_) {
+        Mix(5);
+        Mix(c);
+        Mix(d);
+        for (const auto& dot : p->particles()) Mix(camera->WorldToScreenPoint(pose.position + Vec3(dot.position)));
+        continue;
+      }
       SDL_Texture* disc = Disc();
       if (!disc || d <= 0) continue;
       const SDL_Color sc = ToSdl(c);
@@ -135,11 +234,14 @@ void SdlDraw::DrawWorld(Engine& engine) {
   }
 }
 
-void SdlDraw::DrawInterface(Engine& engine) {
+void SdlDraw::DrawInterface(Engine& engine, const std::vector<Component*>& all) {
   const UiScreenMapping mapping = UiMapping(engine);
   const UiRect::Rect whole{mapping.offsetX, mapping.offsetY, Canvas::kReferenceWidth * mapping.scale,
                            Canvas::kReferenceHeight * mapping.scale};
-  for (GameObject* g : UiObjectsInDrawOrder(engine)) {
+  std::vector<Canvas*> canvases;
+  for (Component* c : all)
+    if (KindOf(*c) == Kind::kCanvas) canvases.push_back(static_cast<Canvas*>(c));
+  for (GameObject* g : UiObjectsInDrawOrder(std::move(canvases))) {
     const UiRect* rect = g->GetComponent<UiRect>();
     const UiRect::Rect r = rect ? rect->DrawnRect() : whole;
     for (Component* c : g->GetComponents<Component>()) {
@@ -166,6 +268,15 @@ void SdlDraw::DrawInterface(Engine& engine) {
 void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
                          double angle, SDL_RendererFlip flip, float grow) {
   if (w <= 0 || h <= 0) return;
+  if (dry_) {
+    Mix(1);
+    Mix(sprite);
+    Mix(color);
+    for (float v : {cx, cy, w, h, grow}) Mix(v);
+    Mix(angle);
+    Mix(int(flip));
+    return;
+  }
   const float steady = grow > 0 ? density_ / grow : density_;
   SDL_Texture* texture = sprites_.Get(sprite, w * steady, h * steady);
   if (!texture) return;
@@ -182,6 +293,12 @@ void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float
 
 void SdlDraw::FillRect(Color color, float x, float y, float w, float h) {
   if (w <= 0 || h <= 0) return;
+  if (dry_) {
+    Mix(2);
+    Mix(color);
+    for (float v : {x, y, w, h}) Mix(v);
+    return;
+  }
   const SDL_Color c = ToSdl(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect rect{x, y, w, h};
@@ -189,6 +306,14 @@ void SdlDraw::FillRect(Color color, float x, float y, float w, float h) {
 }
 
 void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color) {
+  if (dry_) {
+    Mix(3);
+    Mix(width);
+    Mix(color);
+    Mix(input.size());
+    for (const Vec2& p : input) Mix(p);
+    return;
+  }
   std::vector<Vec2> points;
   for (const Vec2& p : input)
     if (points.empty() || !PointsEqual(points.back(), p)) points.push_back(p);
@@ -229,6 +354,16 @@ void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color)
 
 void SdlDraw::DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
                        float x, float y, double angle) {
+  if (dry_) {
+    Mix(4);
+    Mix(text);
+    for (float v : {pixels, grow, wrapWidth, x, y}) Mix(v);
+    Mix(style.color);
+    Mix(style.outline);
+    Mix(int(style.align));
+    Mix(angle);
+    return;
+  }
   const float exact = pixels * density_;
   if (text.empty() || exact < 2 || grow <= 0) return;
   const int size = TextCache::FontSizeFor(exact);

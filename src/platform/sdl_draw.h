@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,12 @@ class SdlDraw final : public RenderBackend {
   SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir);
   ~SdlDraw() override;
   void Draw(Engine& engine) override;
+  // Draws the frame unless it asks for exactly the picture drawn by the last call; true when
+  // it drew. Every drawing call and its arguments make a fingerprint of the picture.
+  bool DrawIfChanged(Engine& engine);
+  // The next DrawIfChanged draws whatever it finds: what was shown is gone or stale (the
+  // window was exposed or resized, the renderer lost its targets).
+  void Invalidate() { drawnValid_ = false; }
   // The font for every text; the default is DejaVu Sans Bold (or Regular) from the system.
   void SetFontFile(std::filesystem::path path) { texts_.SetFontFile(std::move(path)); }
   const std::filesystem::path& fontFile() const { return texts_.fontFile(); }
@@ -57,9 +65,18 @@ class SdlDraw final : public RenderBackend {
     TextAlign align;
   };
   // Drops textures and fonts unused for a while, once a frame.
-  void ExpireCaches();
-  void DrawWorld(Engine& engine);
-  void DrawInterface(Engine& engine);
+  void ExpireCaches(bool drawn);
+  enum class Kind : std::uint8_t { kNone, kSprite, kLine, kText, kParticles, kCanvas };
+  // What a component draws in the world, by its type.
+  Kind KindOf(Component& c);
+  // The whole frame; with dry_ set it only feeds the fingerprint.
+  void Paint(Engine& engine);
+  template <class T>
+  void Mix(const T& value);
+  void Mix(const std::string& text);
+  void Mix(Color c);
+  void DrawWorld(Engine& engine, const std::vector<Component*>& all);
+  void DrawInterface(Engine& engine, const std::vector<Component*>& all);
   // A picture w × h centred on (cx, cy); `grow` is how far an animation scales it, so the
   // texture is the one for its steady size, drawn scaled.
   void DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
@@ -79,6 +96,12 @@ class SdlDraw final : public RenderBackend {
   std::size_t expiredBytes_ = 0;  // since memory was last handed back
   Log* log_ = nullptr;
   SdlPtr<SDL_Texture> disc_;
+  std::unordered_map<const std::type_info*, Kind> kinds_;
+  std::vector<Component*> components_;  // this frame's, kept for its capacity
+  bool dry_ = false;
+  std::uint64_t fingerprint_ = 0;
+  std::uint64_t drawnFingerprint_ = 0;
+  bool drawnValid_ = false;
 };
 
 }  // namespace hp

@@ -1,10 +1,12 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/app_lifecycle.h"
 #include "platform/math.h"
@@ -23,7 +25,10 @@ class SdlWindow {
   static constexpr int kHeight = 960;
 
   // None, with the reason in *error, when no window or renderer can be made.
-  static std::unique_ptr<SdlWindow> Open(const std::filesystem::path& assetsDir, std::string* error = nullptr);
+  // `renderer` names an SDL render driver to use; by default the accelerated one, unless
+  // its OpenGL runs on the CPU, where SDL's software renderer is cheaper.
+  static std::unique_ptr<SdlWindow> Open(const std::filesystem::path& assetsDir, std::string* error = nullptr,
+                                         std::string_view renderer = {});
   ~SdlWindow();
 
   // Feeds this frame's events to the input; false once the window is asked to close or the
@@ -40,14 +45,24 @@ class SdlWindow {
   SdlDraw& draw() { return *draw_; }
   SDL_Window* window() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
+  // Which renderer was picked and why, one line for the log.
+  const std::string& rendererLine() const { return rendererLine_; }
+  // Shows what was drawn, and counts it.
+  void Present();
+  // Frames presented; the backend presents none for frames that change nothing on screen.
+  std::uint64_t presentedFrames() const { return presentedFrames_; }
 
  private:
   SdlWindow() = default;
+  bool MakeRenderer(std::string_view requested, std::string* error);
   std::unique_ptr<SdlLibrary> library_;
   SdlPtr<SDL_Window> window_;
   SdlPtr<SDL_Renderer> renderer_;
   std::unique_ptr<SdlDraw> draw_;
   std::unique_ptr<AppLifecycleWatch> lifecycle_;
+  std::string rendererLine_;
+  std::string probedDriver_, probedGl_;  // SDL's default render driver and its OpenGL renderer
+  std::uint64_t presentedFrames_ = 0;
 };
 
 }  // namespace hp

@@ -102,7 +102,10 @@ SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height
   return entry.texture.get();
 }
 
-std::size_t SpriteCache::EndFrame() {
+std::size_t SpriteCache::EndFrame(bool drawn) {
+  if (!drawn)
+    for (auto& [key, entry] : textures_)
+      if (entry.lastUsed + 1 == frame_) entry.lastUsed = frame_;
   ++frame_;
   std::size_t freed = 0;
   for (auto it = textures_.begin(); it != textures_.end();) {

@@ -36,7 +36,8 @@ class SpriteCache {
   // EndFrame; never null unless the renderer cannot make textures at all.
   SDL_Texture* Get(const std::string& name, float width, float height);
   // Frees the textures not asked for in the last kKeepFrames frames; the bytes of pixels freed.
-  std::size_t EndFrame();
+  // A frame not drawn (the picture stood still) counts as using what the last one used.
+  std::size_t EndFrame(bool drawn = true);
   // The picture's own size from its file (the placeholder's when missing).
   Vec2 NativeSize(const std::string& name);
   bool IsMissing(const std::string& name);

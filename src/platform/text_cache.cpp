@@ -82,7 +82,11 @@ int TextCache::FontSizeFor(float pixels) {
   return std::clamp(size, 1, kMaxFontSize);
 }
 
-std::size_t TextCache::EndFrame() {
+std::size_t TextCache::EndFrame(bool drawn) {
+  // Fonts only make textures: a picture standing still needs none.
+  if (!drawn)
+    for (auto& [key, text] : texts_)
+      if (text.lastUsed + 1 == frame_) text.lastUsed = frame_;
   ++frame_;
   std::size_t freed = 0;
   for (auto it = texts_.begin(); it != texts_.end();) {

@@ -58,7 +58,8 @@ class TextCache {
   // The text's texture, valid until the next EndFrame; none when it cannot be rendered.
   const Text* Get(const Request& request);
   // Frees what was not used in the last kKeepFrames frames; the bytes of pixels freed.
-  std::size_t EndFrame();
+  // A frame not drawn (the picture stood still) counts as using what the last one used.
+  std::size_t EndFrame(bool drawn = true);
   void Clear();
   std::size_t TextCount() const { return texts_.size(); }
   std::size_t FontCount() const { return fonts_.size(); }

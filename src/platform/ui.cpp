@@ -89,8 +89,12 @@ float UiAppearScale(const GameObject& object) {
 }
 
 std::vector<GameObject*> UiObjectsInDrawOrder(const Engine& engine) {
+  return UiObjectsInDrawOrder(engine.FindObjectsOfType<Canvas>());
+}
+
+std::vector<GameObject*> UiObjectsInDrawOrder(std::vector<Canvas*> found) {
   std::vector<Canvas*> canvases;
-  for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+  for (Canvas* c : found)
     if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -92,6 +92,8 @@ bool PointerOverUi(Engine& engine, Vec2 screen);
 // Active objects under the canvases in drawing order: canvases by sortingOrder (then
 // creation), each tree parents before children. Nested canvases draw with their parent.
 std::vector<GameObject*> UiObjectsInDrawOrder(const Engine& engine);
+// The same, from the active scene's canvases already found (any order, inactive ones too).
+std::vector<GameObject*> UiObjectsInDrawOrder(std::vector<Canvas*> found);
 
 // The short pop-in of a menu panel; calls onFinished when it has played.
 class AppearAnimation final : public Component {

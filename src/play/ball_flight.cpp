@@ -46,9 +46,10 @@ void ball::Update() {
     KeepSpeed();
     ApplyBorders();
   }
+  if (!fireBall || destroyed) return;
   GameObject& self = gameObject();
   const float y = self.position().y;
-  if ((y <= -10 || y >= 5) && fireBall && !destroyed) {
+  if (y <= -10 || y >= 5) {
     mainscript* m = mainscript::Instance.get();
     m->CheckFreeChicken();
     setTarget = false;

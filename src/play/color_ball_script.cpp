@@ -53,7 +53,8 @@ void ColorBallScript::ChangeRandomColor() {
 
 void ColorBallScript::Update() {
   GameObject& self = gameObject();
-  if (self.position().y <= -16 && !self.parentPtr()) {
+  // Bubbles on the board have a parent: their world position (a walk up the tree) is not needed.
+  if (!self.parentPtr() && self.position().y <= -16) {
     engine().Destroy(&self);
     return;
   }

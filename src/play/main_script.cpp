@@ -151,8 +151,16 @@ GameObject* mainscript::createFirstBall(Vec3 position) {
 }
 
 void mainscript::GetColorsInGame() {
-  colorsDict.clear();
   GameObject* container = Balls.get();
+  // Called at every frame's end; the board mostly stands still.
+  ColorsSeen& seen = colorsSeen_;
+  if (container && seen.container == container && seen.revision == engine().revision() &&
+      seen.bubbles == container->children().size()) {
+    if (colorsDict != seen.colors) colorsDict = seen.colors;
+    return;
+  }
+  colorsDict.clear();
+  seen.container = nullptr;
   if (!container) return;
   int key = 0;
   for (const auto& child : container->children()) {
@@ -166,6 +174,7 @@ void mainscript::GetColorsInGame() {
     for (const auto& [k, v] : colorsDict) known |= v == *c;
     if (!known) colorsDict[key++] = *c;
   }
+  seen = {engine().revision(), container, container->children().size(), colorsDict};
 }
 
 void mainscript::SetColorsForNewBall() {

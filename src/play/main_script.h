@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -112,6 +114,15 @@ class mainscript : public Component {
   void ResolveShot();
   void UpdateStars();
   int _ComboCount = 0;
+  // What GetColorsInGame last found, and the board it found it on: the engine's revision
+  // (grows with every move, re-parenting and tag change) and the number of bubbles.
+  struct ColorsSeen {
+    std::uint64_t revision = 0;
+    const GameObject* container = nullptr;
+    std::size_t bubbles = 0;
+    std::map<int, BallColor> colors;
+  };
+  ColorsSeen colorsSeen_;
 };
 
 }  // namespace hp

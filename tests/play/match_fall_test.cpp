@@ -101,6 +101,27 @@ TEST(Matching, ABigGroupPopsTwentyAtOnceThenOnePerFrameAndScoresOnce) {
   EXPECT_EQ(shown, 1);
 }
 
+TEST(Matching, PoppedTopRowBubblesLeaveTargetStarsThatCount) {
+  auto game = OpenBoard(42);
+  ASSERT_TRUE(game);
+  mainscript& m = *mainscript::Instance;
+  const int before = m.TargetCounter;
+  // Beside the top row, all blue and all targets: the shot joins the whole row.
+  ball& shot = Settle(*game, 1, 0, BallColor::blue);
+  Resolve(shot);
+  EXPECT_EQ(m.countOfPreparedToDestroy, 12);
+  int stars = 0;
+  for (int frame = 0; frame < 30; ++frame) {
+    game->RunFrames(1);
+    for (GameObject* g : game->engine().FindAllWithTag("Untagged")) stars += g->name() == "TargetStar";
+    if (stars) break;
+  }
+  EXPECT_EQ(stars, 11) << "one star for each popped target";
+  game->RunSeconds(3);
+  EXPECT_EQ(m.TargetCounter, before + 11) << "and each is counted";
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Win) << "six of them win a star level";
+}
+
 TEST(Falling, AGroupHangingOnlyThroughThePoppedBubblesFallsAfterTheWait) {
   auto game = OpenBoard(42);
   ASSERT_TRUE(game);

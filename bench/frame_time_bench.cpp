@@ -1,0 +1,199 @@
+// Frame times of the tallest shipped level: a headless frame at rest and during a pop and fall
+// (median and p99 of CPU time per frame, the latter also drawn into SDL's software renderer),
+// a still screen's frames with drawing, and a whole scripted game of level 20 (game seconds per
+// second of CPU).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+#include "headless_game.h"
+#include "level/creator_ball.h"
+#include "level/grid.h"
+#include "play/ball.h"
+#include "play/game_play.h"
+#include "play/main_script.h"
+#include "platform/sdl_draw.h"
+#include "platform/sdl_library.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Draws every frame into a 540 × 960 picture with SDL's software renderer, as a window
+// would, and counts the frames that drew.
+class SoftwareTarget final : public hp::RenderBackend {
+ public:
+  explicit SoftwareTarget(const std::filesystem::path& assets)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
+        draw_(renderer_.get(), assets) {}
+  void Draw(hp::Engine& engine) override { drawn += draw_.DrawIfChanged(engine); }
+  int drawn = 0;
+
+ private:
+  hp::SdlLibrary library_;
+  hp::SdlPtr<SDL_Surface> surface_;
+  hp::SdlPtr<SDL_Renderer> renderer_;
+  hp::SdlDraw draw_;
+};
+
+// Level 20 (36 rows), its goal panel closed and its opening scroll over.
+std::unique_ptr<hp::HeadlessGame> OpenLevel(int level, bool drawn, SoftwareTarget** target = nullptr,
+                                            const std::filesystem::path& levels = {}) {
+  hp::HeadlessOptions o;
+  o.level = level;
+  o.levels = levels;
+  o.captureLog = true;
+  if (drawn) {
+    auto t = std::make_unique<SoftwareTarget>(hp::FindAssetsDir({}));
+    if (target) *target = t.get();
+    o.renderer = std::move(t);
+  }
+  std::string error;
+  auto game = hp::HeadlessGame::Start(std::move(o), &error);
+  if (!game || !game->CloseGoalPanel()) return nullptr;
+  game->RunUntil([] { return hp::GamePlay::GameStatus() == hp::GameState::Playing; }, 5);
+  game->RunSeconds(3);
+  return game;
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double> seconds) {
+  if (seconds.empty()) return;
+  std::sort(seconds.begin(), seconds.end());
+  auto at = [&](double q) { return seconds[std::min(seconds.size() - 1, std::size_t(q * double(seconds.size())))]; };
+  state.counters["median_us"] = at(0.5) * 1e6;
+  state.counters["p99_us"] = at(0.99) * 1e6;
+  state.counters["max_us"] = seconds.back() * 1e6;
+}
+
+void BM_Level20FrameAtRest(benchmark::State& state) {
+  auto game = OpenLevel(20, false);
+  if (!game) return state.SkipWithError("level 20 did not open");
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuSeconds();
+    game->RunFrames(1);
+    frames.push_back(ThreadCpuSeconds() - t0);
+  }
+  state.counters["bubbles"] = game->engine().Find("-Ball")->childCount();
+  ReportPercentiles(state, frames);
+}
+BENCHMARK(BM_Level20FrameAtRest)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// With drawing: after the first frame nothing changes, so nothing is drawn.
+void BM_Level20StillFrameDrawn(benchmark::State& state) {
+  SoftwareTarget* target = nullptr;
+  auto game = OpenLevel(20, true, &target);
+  if (!game) return state.SkipWithError("level 20 did not open");
+  game->RunFrames(1);
+  target->drawn = 0;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuSeconds();
+    game->RunFrames(1);
+    frames.push_back(ThreadCpuSeconds() - t0);
+  }
+  state.counters["drawn"] = target->drawn;
+  ReportPercentiles(state, frames);
+}
+BENCHMARK(BM_Level20StillFrameDrawn)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// 36 rows of 11 in three colours, with a red block of 24 near the bottom that a red shot
+// completes to 25, and three rows of blue below it that then hang from nothing.
+std::filesystem::path WritePopBoard() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hexpop-frame-time-bench";
+  std::filesystem::create_directories(dir);
+  std::ofstream out(dir / "1.txt");
+  out << "MODE 0\nSIZE 11/70\nLIMIT 0/40\nCOLOR LIMIT 4\nSTARS 100/200/300\n";
+  for (int r = 0; r < 36; ++r) {
+    for (int c = 0; c < 11; ++c) {
+      int v = 1 + (r / 2 + c / 3) % 4;
+      if (v == 3) v = 2;
+      if (r >= 30 && r < 33 && c < 8) v = 3;
+      if (r >= 33) v = (c >= 1 && c < 8) ? 1 : 0;
+      out << v << (c < 10 ? " " : "\n");
+    }
+  }
+  return dir;
+}
+
+// Every frame from the shot settling to the sweep closing: 25 pops, the fall, the field's move.
+void PopAndFall(benchmark::State& state, bool drawn) {
+  const std::filesystem::path levels = WritePopBoard();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SoftwareTarget* target = nullptr;
+    auto game = OpenLevel(1, drawn, &target, levels);
+    if (!game) return state.SkipWithError("the board did not open");
+    hp::creatorBall& builder = *hp::creatorBall::Instance;
+    hp::GameObject* cell = builder.GetSquare(33, 0);
+    hp::GameObject* shot = builder.createBall(cell->position(), hp::BallColor::red, false, 33);
+    cell->GetComponent<hp::Grid>()->SetBusy(shot->self());
+    game->RunFrames(1);
+    hp::mainscript& m = *hp::mainscript::Instance;
+    state.ResumeTiming();
+    shot->GetComponent<hp::ball>()->checkNearestColor();
+    m.StartRoutine(m.destroyAloneBall());
+    bool examining = false;
+    for (int i = 0; i < 2000; ++i) {
+      const double t0 = ThreadCpuSeconds();
+      game->RunFrames(1);
+      frames.push_back(ThreadCpuSeconds() - t0);
+      examining |= m.destringAloneBall;
+      if (examining && !m.destringAloneBall) break;
+    }
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = double(frames.size()) / double(state.iterations());
+  ReportPercentiles(state, frames);
+}
+
+void BM_PopAndFallFrame(benchmark::State& state) { PopAndFall(state, false); }
+BENCHMARK(BM_PopAndFallFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PopAndFallFrameDrawn(benchmark::State& state) { PopAndFall(state, true); }
+BENCHMARK(BM_PopAndFallFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The forty-shot script on level 20 to its end, as `simulate` plays it.
+void BM_Level20ScriptedGame(benchmark::State& state) {
+  std::ifstream in(std::filesystem::path(HEXPOP_BENCH_DIR) / "scripts" / "forty-shots.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  const hp::ScriptParse script = hp::ParseShotScript(text.str(), "forty-shots.txt");
+  if (!script.error.empty()) return state.SkipWithError(script.error.c_str());
+  double gameSeconds = 0, cpuSeconds = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuSeconds();
+    hp::HeadlessOptions o;
+    o.level = 20;
+    o.seed = 7;
+    o.captureLog = true;
+    std::string error;
+    auto game = hp::HeadlessGame::Start(std::move(o), &error);
+    if (!game || !game->CloseGoalPanel()) return state.SkipWithError("level 20 did not open");
+    for (const hp::ScriptAction& a : script.actions)
+      if (game->Perform(a)) break;  // the game is over
+    gameSeconds += game->engine().time();
+    game.reset();
+    cpuSeconds += ThreadCpuSeconds() - t0;
+  }
+  state.counters["game_s_per_cpu_s"] = gameSeconds / cpuSeconds;
+}
+BENCHMARK(BM_Level20ScriptedGame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,225 @@
+// A frame that changes nothing on screen draws and presents nothing; any visible change,
+// and anything that wipes what the window shows, draws again.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/render.h"
+#include "platform/sdl_draw.h"
+#include "platform/sdl_input.h"
+#include "platform/sdl_window.h"
+#include "platform/ui.h"
+#include "platform/video_fixture.h"
+
+namespace hp {
+namespace {
+
+constexpr Color kSky = Color::Rgb(0x3060a0);
+constexpr Color kRed = Color::Rgb(0xe02020);
+constexpr Color kGreen = Color::Rgb(0x20c040);
+
+class DrawOnChange : public ::testing::Test {
+ protected:
+  DrawOnChange()
+      : engine_(Options()),
+        target_(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32)),
+        renderer_(SDL_CreateSoftwareRenderer(target_.get())),
+        draw_(renderer_.get(), assets_.dir()) {
+    auto cam = engine_.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->SetPosition({0, 0, -10});
+    camera_ = &cam->AddComponent<Camera>();
+    camera_->orthographicSize = 5;
+    camera_->background = kSky;
+    sprite_ = &engine_.CreateObject("box")->AddComponent<SpriteRenderer>();
+    sprite_->sprite = "white";
+    sprite_->color = kRed;
+    sprite_->size = {2, 2};
+    line_ = &engine_.CreateObject("line")->AddComponent<LineRenderer>();
+    line_->positions = {{-2, -3}, {2, -3}};
+    text_ = &engine_.CreateObject("text")->AddComponent<TextMesh>();
+    text_->text = "12";
+    text_->gameObject().SetPosition({0, 3});
+  }
+  EngineOptions Options() {
+    testing::UseDummyDrivers();
+    EngineOptions o;
+    o.assetsDir = assets_.dir();
+    o.captureLog = true;
+    return o;
+  }
+  // Runs a frame of the engine and offers it to the drawing.
+  bool Frame() {
+    engine_.RunFrame();
+    return draw_.DrawIfChanged(engine_);
+  }
+  SDL_Color Pixel(Vec3 world) const {
+    const Vec2 s = camera_->WorldToScreenPoint(world);
+    const auto* p = static_cast<const Uint8*>(target_->pixels) + int(s.y) * target_->pitch + int(s.x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  testing::TempAssets assets_;
+  Engine engine_;
+  SdlPtr<SDL_Surface> target_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlDraw draw_;
+  Camera* camera_ = nullptr;
+  SpriteRenderer* sprite_ = nullptr;
+  LineRenderer* line_ = nullptr;
+  TextMesh* text_ = nullptr;
+};
+
+TEST_F(DrawOnChange, AStillPictureIsDrawnOnceAndStaysOnTheTarget) {
+  EXPECT_TRUE(Frame());
+  ASSERT_TRUE(testing::Near(Pixel({0, 0}), kRed));
+  // Frames and time go on; nothing moves.
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(Frame()) << "frame " << i;
+  EXPECT_TRUE(testing::Near(Pixel({0, 0}), kRed));
+  EXPECT_TRUE(testing::Near(Pixel({2.5f, 0}), kSky));
+}
+
+TEST_F(DrawOnChange, AStillPictureKeepsItsTexturesAndTheUnusedOnesStillExpire) {
+  // One sprite texture made only for a frame, then hidden.
+  auto& brief = engine_.CreateObject("brief")->AddComponent<SpriteRenderer>();
+  brief.sprite = "half";
+  ASSERT_TRUE(Frame());
+  const SdlDraw::CacheSizes shown = draw_.cacheSizes();
+  brief.SetEnabled(false);
+  ASSERT_TRUE(Frame());
+  for (int i = 0; i < int(SdlDraw::kTextKeepFrames) + 5; ++i) ASSERT_FALSE(Frame());
+  const SdlDraw::CacheSizes still = draw_.cacheSizes();
+  EXPECT_EQ(still.sprites, shown.sprites - 1) << "the hidden picture's texture goes, the shown one stays";
+  EXPECT_EQ(still.texts, shown.texts);
+  EXPECT_GT(still.texts, 0u);
+}
+
+TEST_F(DrawOnChange, EveryVisibleChangeDrawsAgainOnce) {
+  GameObject& box = sprite_->gameObject();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"move", [&] { box.SetPosition({0.5f, 0}); }},
+      {"turn", [&] { box.SetRotation(Quat::FromZ(30)); }},
+      {"scale", [&] { box.SetLocalScale({1.5f, 1.5f, 1}); }},
+      {"picture", [&] { sprite_->sprite = "half"; }},
+      {"tint", [&] { sprite_->color = kGreen; }},
+      {"sorting order", [&] { sprite_->sortingOrder = 5; }},
+      {"hidden", [&] { sprite_->SetEnabled(false); }},
+      {"shown again", [&] { sprite_->SetEnabled(true); }},
+      {"object inactive", [&] { box.SetActive(false); }},
+      {"text", [&] { text_->text = "13"; }},
+      {"line", [&] { line_->positions.back() = {2, -2}; }},
+      {"background", [&] { camera_->background = kGreen; }},
+      {"camera", [&] { camera_->gameObject().SetPosition({0.1f, 0, -10}); }},
+  };
+  ASSERT_TRUE(Frame());
+  for (const auto& c : changes) {
+    c.change();
+    EXPECT_TRUE(Frame()) << c.what;
+    EXPECT_FALSE(Frame()) << c.what << ", a frame later";
+  }
+}
+
+TEST_F(DrawOnChange, WhatIsDrawnIsTheNewPicture) {
+  ASSERT_TRUE(Frame());
+  sprite_->color = kGreen;
+  ASSERT_TRUE(Frame());
+  EXPECT_TRUE(testing::Near(Pixel({0, 0}), kGreen));
+  sprite_->gameObject().SetPosition({-2, 0});
+  ASSERT_TRUE(Frame());
+  EXPECT_TRUE(testing::Near(Pixel({0.5f, 0}), kSky));
+  EXPECT_TRUE(testing::Near(Pixel({-2, 0}), kGreen));
+}
+
+TEST_F(DrawOnChange, ChangesNobodySeesDrawNothing) {
+  ASSERT_TRUE(Frame());
+  // Off the screen, a tag, a component that draws nothing, the same values set again.
+  auto far = engine_.CreateObject("far");
+  auto& offScreen = far->AddComponent<SpriteRenderer>();
+  offScreen.sprite = "white";
+  far->SetPosition({40, 0});
+  EXPECT_FALSE(Frame());
+  far->SetPosition({41, 0});
+  sprite_->gameObject().SetTag("Ball");
+  sprite_->color = kRed;
+  sprite_->gameObject().SetPosition(sprite_->gameObject().position());
+  EXPECT_FALSE(Frame());
+}
+
+TEST_F(DrawOnChange, FlyingParticlesDrawEveryFrameUntilTheyAreGone) {
+  ASSERT_TRUE(Frame());
+  auto& burst = engine_.CreateObject("burst")->AddComponent<ParticleBurst>();
+  burst.lifetime = 0.2f;
+  int drawn = 0;
+  for (int i = 0; i < 30; ++i) drawn += Frame();
+  EXPECT_EQ(engine_.FindAny("burst"), nullptr) << "a burst removes itself when over";
+  EXPECT_GE(drawn, 12) << "every frame of its 0.2 s, and the one after";
+  EXPECT_FALSE(Frame());
+  EXPECT_FALSE(Frame());
+}
+
+TEST_F(DrawOnChange, InvalidateAndAPlainDrawMakeTheNextFrameDraw) {
+  ASSERT_TRUE(Frame());
+  ASSERT_FALSE(Frame());
+  draw_.Invalidate();
+  EXPECT_TRUE(Frame());
+  EXPECT_FALSE(Frame());
+  draw_.Draw(engine_);  // a screenshot's, say: the target no longer holds the last picture
+  EXPECT_TRUE(Frame());
+}
+
+TEST(DrawOnChangeWindow, PresentsOnlyChangedFramesAndRedrawsWhenExposed) {
+  testing::UseDummyDrivers();
+  std::string error;
+  auto window = SdlWindow::Open(HEXPOP_SOURCE_ASSETS, &error);
+  ASSERT_TRUE(window) << error;
+  SdlInput input;
+  ASSERT_TRUE(window->PumpEvents(input));
+  EngineOptions o;
+  o.assetsDir = HEXPOP_SOURCE_ASSETS;
+  o.renderer = window->Backend();
+  Engine engine(std::move(o));
+  auto cam = engine.CreateObject("cam");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>();
+  auto& sprite = cam->AddComponent<SpriteRenderer>();
+  sprite.sprite = "button";
+  for (int i = 0; i < 4; ++i) engine.RunFrame();
+  EXPECT_EQ(window->presentedFrames(), 1u);
+
+  const Uint8 wiping[] = {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED};
+  const Uint8 harmless[] = {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_ENTER};
+  std::uint64_t want = 1;
+  auto send = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(window->window());
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    ASSERT_TRUE(window->PumpEvents(input));
+    engine.RunFrame();
+    engine.RunFrame();
+  };
+  for (Uint8 event : wiping) {
+    send(event);
+    EXPECT_EQ(window->presentedFrames(), ++want) << "window event " << int(event);
+  }
+  for (Uint8 event : harmless) {
+    send(event);
+    EXPECT_EQ(window->presentedFrames(), want) << "window event " << int(event);
+  }
+  sprite.color = Color::Rgb(0x808080);
+  engine.RunFrame();
+  EXPECT_EQ(window->presentedFrames(), want + 1);
+}
+
+}  // namespace
+}  // namespace hp
