@@ -268,7 +268,18 @@ void creatorBall::OffGridColliders() { SetGridColliders(false); }
 
 void creatorBall::MoveLevelDown() { StartRoutine(MoveUpDownCor(true)); }
 
-void creatorBall::CreateBug(Vec3 position, int value) { Bug::BringIn(engine(), bug, position, value); }
+void creatorBall::CreateBug(Vec3 position, int /*value*/) {
+  const std::vector<Bug*> seated = SeatedBugs(engine());
+  if (seated.size() > 5) {
+    // No room for more: a plain bug is promoted instead, if there is one.
+    std::vector<Bug*> plain;
+    for (Bug* b : seated)
+      if (b->color == 0) plain.push_back(b);
+    if (!plain.empty()) plain[std::size_t(engine().random().Range(0, int(plain.size())))]->ChangeColor(1);
+    return;
+  }
+  engine().Instantiate(bug, position);
+}
 
 void creatorBall::ShowBugs() {
   CreateBug({-10, -3, 0});

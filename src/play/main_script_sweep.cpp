@@ -125,6 +125,13 @@ Routine mainscript::getBallsForMesh() {
   co_await WaitForSeconds{0.2};
 }
 
-void mainscript::DestroyBugs() {}
+void mainscript::DestroyBugs() {
+  // Two different bugs: the first one leaves its place at once, so it is not picked again.
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<Bug*> seated = SeatedBugs(engine());
+    if (seated.empty()) return;
+    seated[std::size_t(engine().random().Range(0, int(seated.size())))]->MoveOut();
+  }
+}
 
 }  // namespace hp

@@ -1,5 +1,6 @@
 #include "scenes/game_scene.h"
 
+#include "creatures/pot.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "play/draw_line.h"
@@ -122,6 +123,8 @@ void BuildCanvas(Engine& e) {
   shade.size = {8, 1.4f};
   shade.sortingOrder = 60;
   black->SetPosition({0, -6.45f, 0});
+  // The outer pots are harder to reach and pay more.
+  const int potScores[] = {200, 100, 100, 200};
   for (int i = 0; i < 4; ++i) {
     Ref<GameObject> pot = e.CreateObject("Pot" + std::to_string(i + 1), pots);
     pot->SetPosition({-3 + 2.0f * float(i), -6.4f, 0});
@@ -130,6 +133,16 @@ void BuildCanvas(Engine& e) {
     sprite.sprite = "pot";
     sprite.size = {1.8f, 1.35f};
     sprite.sortingOrder = 55;
+    auto& mouth = pot->AddComponent<BoxCollider2D>();
+    mouth.size = {1.6f, 1.1f};
+    Ref<GameObject> label = e.CreateObject("Label", pot);
+    label->SetLocalPosition({0, -0.15f, 0});
+    auto& text = label->AddComponent<TextMesh>();
+    text.height = 0.42f;
+    auto& behaviour = pot->AddComponent<Pot>();
+    behaviour.score = potScores[i];
+    behaviour.splashPrefab = MakePotSplash;
+    behaviour.label = text.SelfRef<TextMesh>();
   }
 }
 
@@ -215,10 +228,12 @@ void BuildGameScene(Engine& e) {
   remain->AddComponent<LineRenderer>().SetEnabled(false);
   remain->AddComponent<RemainLine>();
 
-  // Places for the bugs, three on each side below the field.
+  // Places for the bugs, three in each lower corner between the field and the catapult.
+  // Shots climb from the catapult, so a bug is worth something only above the flattest
+  // shot's line (catapult to the wall at y ≈ −1.7); these sit on or above it.
   Ref<GameObject> spiders = e.CreateObject("Spiders");
-  const Vec2 places[] = {{-3.5f, -3.0f}, {-2.8f, -3.6f}, {-3.4f, -4.3f},
-                         {3.5f, -3.0f},  {2.8f, -3.6f},  {3.4f, -4.3f}};
+  const Vec2 places[] = {{-3.45f, -1.45f}, {-3.0f, -2.15f}, {-2.35f, -2.75f},
+                         {3.45f, -1.45f},  {3.0f, -2.15f},  {2.35f, -2.75f}};
   int n = 0;
   for (Vec2 p : places) {
     Ref<GameObject> place = e.CreateObject("Place" + std::to_string(++n), spiders);

@@ -56,6 +56,11 @@ Ref<GameObject> MakeBug(Engine& engine) {
   sprite.size = {0.8f, 0.8f};
   sprite.sortingOrder = 30;
   g.AddComponent<Bug>().textures = {"bug_0", "bug_1", "bug_2"};
+  // A trigger while it hops in, so shots pass through; solid once seated.
+  auto& circle = g.AddComponent<CircleCollider2D>();
+  circle.radius = 0.35f;
+  circle.isTrigger = true;
+  circle.material = {0.0f, 0.6f};
   return root;
 }
 
@@ -83,6 +88,19 @@ Ref<GameObject> MakeBubbleExplosion(Engine& engine) {
   auto& burst = root->AddComponent<ParticleBurst>();
   burst.count = 10;
   burst.color = Color::Rgb(0xffffff, 0.9f);
+  return root;
+}
+
+Ref<GameObject> MakePotSplash(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("Splash");
+  auto& drops = root->AddComponent<ParticleBurst>();
+  drops.count = 14;
+  drops.speed = 2.5f;
+  drops.lifetime = 0.8f;
+  drops.dotSize = 0.14f;
+  drops.color = Color::Rgb(0xbfe8ff, 0.95f);
+  drops.destroyWhenDone = false;  // the pot removes it
+  drops.sortingLayer = "UI layer";
   return root;
 }
 

@@ -10,6 +10,7 @@ Ref<GameObject> MakeBug(Engine& engine);
 Ref<GameObject> MakeTargetStar(Engine& engine);
 Ref<GameObject> MakePopupScore(Engine& engine);
 Ref<GameObject> MakeBubbleExplosion(Engine& engine);
+Ref<GameObject> MakePotSplash(Engine& engine);
 Ref<GameObject> MakeAimDot(Engine& engine);
 
 // Registers those loaded by resource path ("Prefabs/TargetStar", …).

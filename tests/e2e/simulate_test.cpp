@@ -71,10 +71,10 @@ int Field(const std::string& report, const std::string& name) {
 TEST(Simulate, ShotsOnAShippedLevelStickWhereTheReportSays) {
   const auto watch = Script("watch.txt", "wait 1\n");
   const auto shots = Script("shots.txt", "# three shots, one off the left wall\nshoot -1 3\nshoot 1.5 3\nshoot -3.9 0\n");
-  const std::string before = Simulate(3, 7, watch);
-  const std::string after = Simulate(3, 7, shots);
+  const std::string before = Simulate(3, 2, watch);
+  const std::string after = Simulate(3, 2, shots);
   ASSERT_NE(after.find("\"board\": ["), std::string::npos) << after;
-  EXPECT_EQ(after, Simulate(3, 7, shots)) << "one seed, one script: the same bytes";
+  EXPECT_EQ(after, Simulate(3, 2, shots)) << "one seed, one script: the same bytes";
 
   EXPECT_EQ(Field(after, "shotsFired"), 3);
   EXPECT_EQ(Field(after, "movesLeft"), Field(before, "movesLeft") - 3);

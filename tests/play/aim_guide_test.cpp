@@ -37,7 +37,7 @@ class AimGuide : public ::testing::Test {
     game = testing::StartFixture(1);
     ASSERT_TRUE(game->CloseGoalPanel());
     ASSERT_TRUE(game->RunUntil([] { return Catapult() != nullptr; }, 5));
-    game->RunSeconds(1);  // the field has scrolled into view
+    game->RunSeconds(2.5);  // the field has scrolled into view and the bugs sit on their places
     guide = game->engine().FindObjectOfType<DrawLine>();
     ASSERT_NE(guide, nullptr);
     start = guide->gameObject().position().xy();

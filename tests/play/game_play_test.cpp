@@ -1,6 +1,7 @@
 // The state setter and the level's outcome sequences.
 #include <gtest/gtest.h>
 
+#include "creatures/pot.h"
 #include "game_fixture.h"
 #include "level/grid.h"
 #include "play/ball.h"
@@ -82,6 +83,9 @@ TEST(GameState, MovesAddedDuringTheLoseWaitKeepTheContinueMenuAway) {
 void Win(HeadlessGame& game, int score, int stars) {
   // Thresholds out of reach, so the earned stars stay what the case says.
   LevelData::star1 = LevelData::star2 = LevelData::star3 = 1000000;
+  // The field falls into the pots during the win; they pay nothing here, so the score
+  // stays what the case says.
+  for (Pot* pot : game.engine().FindObjectsOfType<Pot>()) pot->score = 0;
   mainscript::score = score;
   mainscript::Instance->stars = stars;
   LevelData::SetLimitAmount(0);  // no bonus shots: the win ends quickly

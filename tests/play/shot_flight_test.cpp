@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "creatures/bug.h"
 #include "game_fixture.h"
 #include "level/creator_ball.h"
 #include "level/level_data.h"
@@ -52,6 +53,8 @@ TEST(ShotFlight, LaunchNeedsAReleaseAboveTheLineAndNoShotAlive) {
 TEST(ShotFlight, SidewaysShotClimbsAndKeepsItsSpeed) {
   for (float side : {-1.0f, 1.0f}) {
     auto game = Playing(1);
+    // The level's bugs sit in the lower corners, where this flat shot would bump them.
+    for (Bug* bug : SeatedBugs(game->engine())) game->engine().Destroy(&bug->gameObject());
     // Far out at the side, just above the line: nearly horizontal.
     Ref<GameObject> shot = Fire(*game, {side * 100, -1.4f});
     ASSERT_TRUE(Flying(shot));
