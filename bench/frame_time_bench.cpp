@@ -15,6 +15,7 @@
 
 #include "game_setup.h"
 #include "headless_game.h"
+#include "pop_board.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "play/ball.h"
@@ -110,42 +111,20 @@ void BM_Level20StillFrameDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_Level20StillFrameDrawn)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-// 36 rows of 11 in three colours, with a red block of 24 near the bottom that a red shot
-// completes to 25, and three rows of blue below it that then hang from nothing.
-std::filesystem::path WritePopBoard() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hexpop-frame-time-bench";
-  std::filesystem::create_directories(dir);
-  std::ofstream out(dir / "1.txt");
-  out << "MODE 0\nSIZE 11/70\nLIMIT 0/40\nCOLOR LIMIT 4\nSTARS 100/200/300\n";
-  for (int r = 0; r < 36; ++r) {
-    for (int c = 0; c < 11; ++c) {
-      int v = 1 + (r / 2 + c / 3) % 4;
-      if (v == 3) v = 2;
-      if (r >= 30 && r < 33 && c < 8) v = 3;
-      if (r >= 33) v = (c >= 1 && c < 8) ? 1 : 0;
-      out << v << (c < 10 ? " " : "\n");
-    }
-  }
-  return dir;
-}
-
 // Every frame from the shot settling to the sweep closing: 25 pops, the fall, the field's move.
 void PopAndFall(benchmark::State& state, bool drawn) {
-  const std::filesystem::path levels = WritePopBoard();
+  const std::filesystem::path levels = hp::bench::WritePopBoard("hexpop-frame-time-bench");
   std::vector<double> frames;
   for (auto _ : state) {
     state.PauseTiming();
     SoftwareTarget* target = nullptr;
     auto game = OpenLevel(1, drawn, &target, levels);
     if (!game) return state.SkipWithError("the board did not open");
-    hp::creatorBall& builder = *hp::creatorBall::Instance;
-    hp::GameObject* cell = builder.GetSquare(33, 0);
-    hp::GameObject* shot = builder.createBall(cell->position(), hp::BallColor::red, false, 33);
-    cell->GetComponent<hp::Grid>()->SetBusy(shot->self());
+    hp::ball* shot = hp::bench::SettleRedShot();
     game->RunFrames(1);
     hp::mainscript& m = *hp::mainscript::Instance;
     state.ResumeTiming();
-    shot->GetComponent<hp::ball>()->checkNearestColor();
+    shot->checkNearestColor();
     m.StartRoutine(m.destroyAloneBall());
     bool examining = false;
     for (int i = 0; i < 2000; ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "headless_game.h"
+#include "pop_board.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "play/ball.h"
@@ -14,25 +15,6 @@
 #include "play/main_script.h"
 
 namespace {
-
-// 36 rows of 11 in three colours, with a red block of 24 near the bottom that a red shot
-// completes to 25, and three rows of blue below it that then hang from nothing.
-std::filesystem::path WriteBoard() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hexpop-match-bench";
-  std::filesystem::create_directories(dir);
-  std::ofstream out(dir / "1.txt");
-  out << "MODE 0\nSIZE 11/70\nLIMIT 0/40\nCOLOR LIMIT 4\nSTARS 100/200/300\n";
-  for (int r = 0; r < 36; ++r) {
-    for (int c = 0; c < 11; ++c) {
-      int v = 1 + (r / 2 + c / 3) % 4;
-      if (v == 3) v = 2;  // red only in the block below
-      if (r >= 30 && r < 33 && c < 8) v = 3;
-      if (r >= 33) v = (c >= 1 && c < 8) ? 1 : 0;
-      out << v << (c < 10 ? " " : "\n");
-    }
-  }
-  return dir;
-}
 
 std::unique_ptr<hp::HeadlessGame> OpenBoard(const std::filesystem::path& levels) {
   hp::HeadlessOptions o;
@@ -47,18 +29,8 @@ std::unique_ptr<hp::HeadlessGame> OpenBoard(const std::filesystem::path& levels)
   return game;
 }
 
-hp::ball* SettleRedShot(hp::HeadlessGame& game) {
-  hp::creatorBall& builder = *hp::creatorBall::Instance;
-  // Below the block's first column, which the blue rows leave free.
-  hp::GameObject* cell = builder.GetSquare(33, 0);
-  hp::GameObject* shot = builder.createBall(cell->position(), hp::BallColor::red, false, 33);
-  cell->GetComponent<hp::Grid>()->SetBusy(shot->self());
-  game.RunFrames(1);
-  return shot->GetComponent<hp::ball>();
-}
-
 void BM_ShotResolution(benchmark::State& state) {
-  const std::filesystem::path levels = WriteBoard();
+  const std::filesystem::path levels = hp::bench::WritePopBoard("hexpop-match-bench");
   int frames = 0, bubbles = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -68,7 +40,8 @@ void BM_ShotResolution(benchmark::State& state) {
       return;
     }
     bubbles = game->engine().Find("-Ball")->childCount();
-    hp::ball* shot = SettleRedShot(*game);
+    hp::ball* shot = hp::bench::SettleRedShot();
+    game->RunFrames(1);  // its colliders reach the physics world
     hp::mainscript& m = *hp::mainscript::Instance;
     state.ResumeTiming();
     shot->checkNearestColor();
@@ -92,7 +65,7 @@ void BM_ShotResolution(benchmark::State& state) {
 BENCHMARK(BM_ShotResolution)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 
 void BM_FrameOfPlayOnAFullBoard(benchmark::State& state) {
-  auto game = OpenBoard(WriteBoard());
+  auto game = OpenBoard(hp::bench::WritePopBoard("hexpop-match-bench"));
   if (!game) {
     state.SkipWithError("the board did not open");
     return;

@@ -75,18 +75,29 @@ struct Waiter : Component {
   void Begin() { StartRoutine(Wait()); }
 };
 
-TEST(Misuse, AnAwaitedRoutineEndsWithItsOwnerAndTheCallerGoesOn) {
+// A on object "a" awaits the endless routine of B on object "b".
+struct AwaitAcross {
   Engine engine = MakeEngine();
   int ticks = 0;
   std::vector<std::string> journal;
-  auto b = engine.CreateObject("b");
-  auto& looper = b->AddComponent<Looper>();
-  looper.ticks = &ticks;
-  auto a = engine.CreateObject("a");
-  auto& waiter = a->AddComponent<Waiter>();
-  waiter.child = looper.SelfRef<Looper>();
-  waiter.journal = &journal;
-  waiter.Begin();
+  Ref<GameObject> a = engine.CreateObject("a");
+  Ref<GameObject> b = engine.CreateObject("b");
+  Waiter& waiter = a->AddComponent<Waiter>();
+  AwaitAcross() {
+    auto& looper = b->AddComponent<Looper>();
+    looper.ticks = &ticks;
+    waiter.child = looper.SelfRef<Looper>();
+    waiter.journal = &journal;
+    waiter.Begin();
+  }
+};
+
+TEST(Misuse, AnAwaitedRoutineEndsWithItsOwnerAndTheCallerGoesOn) {
+  AwaitAcross t;
+  Engine& engine = t.engine;
+  int& ticks = t.ticks;
+  auto& journal = t.journal;
+  auto& b = t.b;
   engine.RunFrame();
   engine.RunFrame();
   EXPECT_EQ(ticks, 2);
@@ -101,17 +112,13 @@ TEST(Misuse, AnAwaitedRoutineEndsWithItsOwnerAndTheCallerGoesOn) {
 }
 
 TEST(Misuse, AnAwaitedRoutineEndsWhenItsOwnerIsDeactivatedAndWithTheCallersOwner) {
-  Engine engine = MakeEngine();
-  int ticks = 0;
-  std::vector<std::string> journal;
-  auto b = engine.CreateObject("b");
-  auto& looper = b->AddComponent<Looper>();
-  looper.ticks = &ticks;
-  auto a = engine.CreateObject("a");
-  auto& waiter = a->AddComponent<Waiter>();
-  waiter.child = looper.SelfRef<Looper>();
-  waiter.journal = &journal;
-  waiter.Begin();
+  AwaitAcross t;
+  Engine& engine = t.engine;
+  int& ticks = t.ticks;
+  auto& journal = t.journal;
+  auto& a = t.a;
+  auto& b = t.b;
+  auto& waiter = t.waiter;
   engine.RunFrame();
   b->SetActive(false);
   for (int i = 0; i < 3; ++i) engine.RunFrame();
