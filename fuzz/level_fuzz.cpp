@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       distinct.insert(color);
     }
     fuzz::Require(distinct.size() == palette.size(), "no colour twice in the palette");
-    for (const int cell : LevelData::map) fuzz::Require(cell >= 0 && cell <= 7, "cells are 0 to 7");
+    for (const int cell : LevelData::map)
+      fuzz::Require((cell >= 0 && cell <= 7) || cell == kMapAnimal, "cells are 0 to 7 or an animal");
     fuzz::Require(int(LevelData::mode) >= 0 && int(LevelData::mode) <= 2, "a level mode");
   }
   // The short reader that the level map uses must hold up on the same bytes.
