@@ -128,9 +128,9 @@ bool WindowRun::Step() {
     // A pause sent from the system's own thread waits for the frame to end.
     const auto frame = window_->HoldForFrame();
     engine_->RunFrame();
+    if (reportPresses_) ReportPress(*engine_);
   }
   ++frames_;
-  if (reportPresses_) ReportPress(*engine_);
 #ifdef __EMSCRIPTEN__
   WebFrameDrawn(*this);
 #endif

@@ -228,8 +228,8 @@ Routine ball::pullToMesh(Ref<GameObject>) {
     const Vec2 p = self.position().xy();
     look(p, 0.1f);
     if (findMesh) look(p, searchRadius);
-    if (GameObject* cell = busyMesh.get()) {
-      Grid* grid = cell->GetComponent<Grid>();
+    GameObject* cell = busyMesh.get();
+    if (Grid* grid = cell ? cell->GetComponent<Grid>() : nullptr) {
       grid->SetBusy(self.self());
       if (bouncer* mover = self.GetComponent<bouncer>()) mover->offset = grid->offset;
       if (LevelData::mode == ModeGame::Rounded)
