@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
+#include "settle.h"
 #include "level/creator_ball.h"
 #include "level/grid.h"
 #include "level/layers.h"
@@ -14,34 +15,9 @@
 namespace hp {
 namespace {
 
-std::unique_ptr<HeadlessGame> OpenBoard(int level) {
-  auto game = testing::StartFixture(level);
-  if (!game) return nullptr;
-  EXPECT_TRUE(game->CloseGoalPanel());
-  game->RunSeconds(0.5);
-  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
-  return game;
-}
-
-// Puts a bubble of the colour into the cell, as the end of a shot does.
-ball& Settle(HeadlessGame& game, int row, int col, BallColor color) {
-  creatorBall& builder = *creatorBall::Instance;
-  GameObject* cell = builder.GetSquare(row, col);
-  GameObject* shot = builder.createBall(cell->position(), color, false, row);
-  cell->GetComponent<Grid>()->SetBusy(shot->self());
-  ball& b = *shot->GetComponent<ball>();
-  b.mesh = cell->self();
-  game.RunFrames(1);  // its colliders reach the physics world
-  return b;
-}
-
-// The controller's shot resolution: the match, then the sweep.
-void Resolve(ball& shot) {
-  mainscript& m = *mainscript::Instance;
-  mainscript::lastBall = shot.gameObject().position();
-  shot.checkNearestColor();
-  m.StartRoutine(m.destroyAloneBall());
-}
+using testing::OpenPlaying;
+using testing::ResolveShot;
+using testing::SettleShot;
 
 int Popped(HeadlessGame& game) {
   int n = 0;
@@ -64,14 +40,14 @@ TEST(Matching, GroupsOfThreePopAndScoreSmallerOnesMiss) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto game = OpenBoard(41);
+    auto game = OpenPlaying(41);
     ASSERT_TRUE(game);
     mainscript& m = *mainscript::Instance;
     m.SetComboCount(0);
     const int bubbles = game->engine().Find("-Ball")->childCount();
     const int bounces = m.bounceCounter;
-    ball& shot = Settle(*game, c.row, c.col, c.color);
-    Resolve(shot);
+    ball& shot = SettleShot(*game, c.row, c.col, c.color);
+    ResolveShot(shot);
     EXPECT_EQ(m.countOfPreparedToDestroy, c.group);
     EXPECT_EQ(m.ComboCount(), c.combo);
     EXPECT_EQ(m.bounceCounter, c.score ? 0 : bounces + 1);
@@ -83,10 +59,10 @@ TEST(Matching, GroupsOfThreePopAndScoreSmallerOnesMiss) {
 }
 
 TEST(Matching, ABigGroupPopsTwentyAtOnceThenOnePerFrameAndScoresOnce) {
-  auto game = OpenBoard(43);
+  auto game = OpenPlaying(43);
   ASSERT_TRUE(game);
-  ball& shot = Settle(*game, 4, 0, BallColor::red);
-  Resolve(shot);
+  ball& shot = SettleShot(*game, 4, 0, BallColor::red);
+  ResolveShot(shot);
   EXPECT_EQ(mainscript::Instance->countOfPreparedToDestroy, 25);
   EXPECT_EQ(Popped(*game), 20) << "the first twenty pop in the frame of the match";
   for (int frame = 1; frame <= 5; ++frame) {
@@ -102,13 +78,13 @@ TEST(Matching, ABigGroupPopsTwentyAtOnceThenOnePerFrameAndScoresOnce) {
 }
 
 TEST(Matching, PoppedTopRowBubblesLeaveTargetStarsThatCount) {
-  auto game = OpenBoard(42);
+  auto game = OpenPlaying(42);
   ASSERT_TRUE(game);
   mainscript& m = *mainscript::Instance;
   const int before = m.TargetCounter;
   // Beside the top row, all blue and all targets: the shot joins the whole row.
-  ball& shot = Settle(*game, 1, 0, BallColor::blue);
-  Resolve(shot);
+  ball& shot = SettleShot(*game, 1, 0, BallColor::blue);
+  ResolveShot(shot);
   EXPECT_EQ(m.countOfPreparedToDestroy, 12);
   int stars = 0;
   for (int frame = 0; frame < 30; ++frame) {
@@ -123,7 +99,7 @@ TEST(Matching, PoppedTopRowBubblesLeaveTargetStarsThatCount) {
 }
 
 TEST(Falling, AGroupHangingOnlyThroughThePoppedBubblesFallsAfterTheWait) {
-  auto game = OpenBoard(42);
+  auto game = OpenPlaying(42);
   ASSERT_TRUE(game);
   Engine& e = game->engine();
   creatorBall& builder = *creatorBall::Instance;
@@ -134,10 +110,10 @@ TEST(Falling, AGroupHangingOnlyThroughThePoppedBubblesFallsAfterTheWait) {
     if (child->CompareTag("green")) greens.push_back(child);
   ASSERT_EQ(greens.size(), 7u);
 
-  ball& shot = Settle(*game, 2, 5, BallColor::red);
+  ball& shot = SettleShot(*game, 2, 5, BallColor::red);
   mainscript::Instance->connectNearBallsGlobal();
   EXPECT_EQ(centre->GetComponent<ball>()->nearBalls.size(), 7u) << "the centre's list is full";
-  Resolve(shot);
+  ResolveShot(shot);
   game->RunSeconds(0.5);
   for (const auto& g : greens) EXPECT_EQ(g->layer(), layer::kBall) << "nothing falls before the wait";
   game->RunSeconds(1.0);
@@ -153,7 +129,7 @@ TEST(Falling, AGroupHangingOnlyThroughThePoppedBubblesFallsAfterTheWait) {
 }
 
 TEST(Falling, ASweepAfterAMissStillMovesTheField) {
-  auto game = OpenBoard(41);
+  auto game = OpenPlaying(41);
   ASSERT_TRUE(game);
   Engine& e = game->engine();
   GameObject* meshes = e.Find("-Meshes");
@@ -162,8 +138,8 @@ TEST(Falling, ASweepAfterAMissStillMovesTheField) {
   meshes->Translate({0, -1.0f - lowest, 0});
   creatorBall& builder = *creatorBall::Instance;
   const std::size_t cells = builder.squares.size();
-  ball& shot = Settle(*game, 3, 6, BallColor::violet);
-  Resolve(shot);
+  ball& shot = SettleShot(*game, 3, 6, BallColor::violet);
+  ResolveShot(shot);
   EXPECT_EQ(mainscript::Instance->ComboCount(), 0);
   game->RunSeconds(3);
   EXPECT_EQ(builder.squares.size(), cells + 11) << "the low field added a row and rose";
