@@ -36,6 +36,9 @@ class Component : public std::enable_shared_from_this<Component> {
 
   // Lower runs earlier in Start, Update and LateUpdate. Fixed per component type.
   virtual int ExecutionOrder() const { return 0; }
+  // True for the types a renderer draws: the engine keeps those in a list of their own, so
+  // that a frame's picture is found without a look at every component. Fixed per type.
+  virtual bool Drawn() const { return false; }
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -73,6 +76,7 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class SdlDraw;
   static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
   GameObject* owner_ = nullptr;
   std::uint64_t serial_ = 0;
@@ -83,7 +87,9 @@ class Component : public std::enable_shared_from_this<Component> {
   bool removed_ = false;
   bool destroying_ = false;
   bool inUpdateList_ = false;
+  bool drawn_ = false;  // Drawn(), asked once
   std::uint8_t idleHooks_ = 0;  // kIdle… bits of the per-frame hooks found to do nothing
+  std::uint8_t drawKind_ = 0;   // what the renderer found it draws, by its type; 0 until it looks
 };
 
 }  // namespace hp

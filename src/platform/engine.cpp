@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -80,12 +81,25 @@ Ref<GameObject> Engine::CreateObject(std::string name, Ref<GameObject> parent) {
 void Engine::Register(Component& c) {
   c.serial_ = nextSerial_++;
   c.order_ = c.ExecutionOrder();
+  c.drawn_ = c.Drawn();
+  if (c.drawn_ && c.enabled_) ListDrawn(c, true);
   newComponents_.push_back(&c);
   if (buildDepth_ > 0) {
     awakeQueue_.push_back(&c);
   } else {
     Awaken(c);
   }
+}
+
+void Engine::ListDrawn(Component& c, bool listed) {
+  // Objects and their components both come in serial order, so this is the walk's order.
+  const auto before = [](const Component* a, const Component* b) {
+    return std::pair(a->owner_->serial_, a->serial_) < std::pair(b->owner_->serial_, b->serial_);
+  };
+  const auto at = std::lower_bound(drawn_.begin(), drawn_.end(), &c, before);
+  const bool there = at != drawn_.end() && *at == &c;
+  if (listed && !there) drawn_.insert(at, &c);
+  if (!listed && there) drawn_.erase(at);
 }
 
 void Engine::Awaken(Component& c) {
@@ -112,6 +126,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::ActivationChanged(GameObject& root, bool nowActive) {
+  startCheckDue_ = true;
   // Objects below an inactive child do not change.
   auto visit = [&](auto& self, GameObject& g) -> void {
     if (&g != &root && !g.active_) return;
@@ -138,6 +153,8 @@ void Engine::ActivationChanged(GameObject& root, bool nowActive) {
 }
 
 void Engine::EnableChanged(Component& c, bool enabled) {
+  startCheckDue_ = true;
+  if (c.drawn_ && !c.removed_) ListDrawn(c, enabled);
   GameObject& g = c.gameObject();
   if (c.removed_ || g.removing_ || !g.activeInHierarchy()) return;
   if (enabled) {
@@ -256,8 +273,10 @@ void Engine::PerformRemovals() {
   // Drop the dead from the lists; their memory goes with the last shared owner.
   auto deadComp = [](const Component* c) { return c->removed_; };
   updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadComp), updateList_.end());
+  std::erase_if(drawn_, deadComp);
   newComponents_.erase(std::remove_if(newComponents_.begin(), newComponents_.end(), deadComp),
                        newComponents_.end());
+  std::erase_if(changedObjects_, [](const GameObject* g) { return g->removing_; });
   for (auto& o : objects_) {
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::shared_ptr<Component>& c) { return c->removed_; }),
@@ -436,7 +455,7 @@ const std::vector<Component*>& Engine::HookList(std::size_t hook) {
   if (hookListsStale_) {
     for (auto& list : hookLists_) list.clear();
     for (Component* c : updateList_) {
-      if (c->removed_) continue;
+      if (c->removed_ || !c->started_) continue;
       for (std::size_t h = 0; h < hookLists_.size(); ++h)
         if (!(c->idleHooks_ & (1u << h))) hookLists_[h].push_back(c);
     }
@@ -484,16 +503,23 @@ void Engine::RunFrame() {
     for (Component* c : updateList_)
       if (!c->started_ && !c->removed_) toStart_.push_back(c);
     toStartStale_ = false;
+    startCheckDue_ = true;
   }
-  for (std::size_t i = 0; i < toStart_.size(); ++i) {
-    Component* c = toStart_[i];
-    if (!c->started_ && c->isActiveAndEnabled()) {
-      c->started_ = true;
-      Call(*c, "Start", [&] { c->Start(); });
+  // Those waiting can only become ready through an enable or activation change, which sets
+  // the flag again (also from a Start below: such a one starts next frame, as before).
+  if (startCheckDue_) {
+    startCheckDue_ = false;
+    for (std::size_t i = 0; i < toStart_.size(); ++i) {
+      Component* c = toStart_[i];
+      if (!c->started_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        hookListsStale_ = true;  // the hook lists hold started components only
+        Call(*c, "Start", [&] { c->Start(); });
+      }
     }
+    // Those that wait (inactive ones) stay.
+    std::erase_if(toStart_, [](const Component* c) { return c->started_ || c->removed_; });
   }
-  // Those that wait (inactive ones) stay.
-  std::erase_if(toStart_, [](const Component* c) { return c->started_ || c->removed_; });
   RunHook(1, "Update", [](Component& c) { c.Update(); });
 
   // 5. routines, delayed calls, tweens

@@ -109,6 +109,13 @@ class Engine {
       if (!o->removing_ && o->activeInHierarchy()) f(*o);
   }
   std::size_t ObjectCount() const { return objects_.size(); }
+  // Calls f(Component&) for every enabled component that draws (Component::Drawn) on an
+  // active object, in the order ForEachActiveObject meets them, without looking at the others.
+  template <class F>
+  void ForEachActiveDrawn(F&& f) const {
+    for (Component* c : drawn_)
+      if (!c->removed_ && !c->owner_->removing_ && c->owner_->activeInHierarchy()) f(*c);
+  }
 
   // ---- templates, resources
   void RegisterTemplate(std::string path, Template make);
@@ -179,6 +186,27 @@ class Engine {
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
 
+  // Objects whose transform, parent or layer was set since the physics world last looked,
+  // each once: it re-places only the shapes in their subtrees. `really` tells a change from
+  // values set again to what they were.
+  void NoteChanged(GameObject& g, bool really) {
+    g.realChangeNoted_ |= really;
+    if (g.changeNoted_) return;
+    g.changeNoted_ = true;
+    changedObjects_.push_back(&g);
+  }
+  // f(object, really) for each noted object.
+  template <class F>
+  void TakeChangedObjects(F&& f) {
+    std::vector<GameObject*> taken;
+    taken.swap(changedObjects_);
+    for (GameObject* g : taken) {
+      const bool really = g->realChangeNoted_;
+      g->changeNoted_ = g->realChangeNoted_ = false;
+      f(*g, really);
+    }
+  }
+
   // Called by the physics world after a step, for every component of both objects.
   template <class F>
   void ForEachComponent(GameObject& object, F&& f);
@@ -188,14 +216,16 @@ class Engine {
   void Awaken(Component& c);
   void ActivationChanged(GameObject& root, bool nowActive);
   void EnableChanged(Component& c, bool enabled);
+  // Puts c into the list of drawn components, or takes it out.
+  void ListDrawn(Component& c, bool listed);
   void RemoveNow(GameObject& object);
   void Retire(Component& c);
   void PerformRemovals();
   void UnloadScene();
   void BuildScene(const std::string& name);
   void MergeNewComponents();
-  // The components of updateList_, in its order, whose hook (0 FixedUpdate, 1 Update,
-  // 2 LateUpdate) has not yet shown itself empty.
+  // The started components of updateList_, in its order, whose hook (0 FixedUpdate,
+  // 1 Update, 2 LateUpdate) has not yet shown itself empty.
   const std::vector<Component*>& HookList(std::size_t hook);
   template <class F>
   void RunHook(std::size_t hook, const char* name, F&& call);
@@ -221,13 +251,16 @@ class Engine {
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> updateList_;   // sorted by (order, serial)
+  std::vector<Component*> drawn_;        // enabled Drawn() ones, sorted by (object serial, serial)
   std::vector<Component*> newComponents_;
   // Subsequences of updateList_: those yet to start, and those per hook (see HookList).
   std::vector<Component*> toStart_;
   std::array<std::vector<Component*>, 3> hookLists_;
   bool toStartStale_ = true;
+  bool startCheckDue_ = true;  // something was enabled or activated since the last Start pass
   bool hookListsStale_ = true;
   std::vector<Component*> awakeQueue_;
+  std::vector<GameObject*> changedObjects_;  // see NoteChanged; purged of the removed
   std::vector<Ref<GameObject>> pendingRemoval_;
   struct Timed {
     Ref<GameObject> object;
@@ -267,7 +300,9 @@ std::vector<T*> Engine::FindObjectsOfType() const {
   std::vector<T*> out;
   for (const auto& o : objects_)
     if (!o->removing_ && o->activeInHierarchy())
-      for (T* t : o->GetComponents<T>()) out.push_back(t);
+      for (const auto& c : o->components_)  // as GetComponents<T>, without a list per object
+        if (!c->removed_)
+          if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine.h"
 
@@ -14,6 +15,7 @@ void GameObject::SetLayer(int layer) {
   if (clamped == layer_) return;
   layer_ = clamped;
   engine_->NextRevision();
+  engine_->NoteChanged(*this, true);
 }
 
 void GameObject::RefreshActiveInHierarchy() {
@@ -35,7 +37,18 @@ void GameObject::SetActive(bool active) {
   if (was != now) engine_->ActivationChanged(*this, now);
 }
 
-void GameObject::MarkTransformChanged() { stamp_ = engine_->NextRevision(); }
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void GameObject::MarkTransformChanged(bool valueChanged) {
+  stamp_ = engine_->NextRevision();
+  if (valueChanged) poseStamp_ = stamp_;
+  engine_->NoteChanged(*this, valueChanged);
+}
 
 void GameObject::SetTag(std::string tag) {
   if (tag == tag_) return;
@@ -51,19 +64,29 @@ std::uint64_t GameObject::TransformStamp() const {
   return newest;
 }
 
+std::uint64_t GameObject::PoseStamp() const {
+  std::uint64_t newest = 0;
+  for (const GameObject* g = this; g; g = g->parentPtr()) newest = std::max(newest, g->poseStamp_);
+  return newest;
+}
+
 void GameObject::SetLocalPosition(Vec3 p) {
+  const bool changed = !SameBits(p, localPosition_);
   localPosition_ = p;
-  MarkTransformChanged();
+  MarkTransformChanged(changed);
 }
 
 void GameObject::SetLocalRotation(Quat q) {
-  localRotation_ = Normalized(q);
-  MarkTransformChanged();
+  const Quat n = Normalized(q);
+  const bool changed = !SameBits(n, localRotation_);
+  localRotation_ = n;
+  MarkTransformChanged(changed);
 }
 
 void GameObject::SetLocalScale(Vec3 s) {
+  const bool changed = !SameBits(s, localScale_);
   localScale_ = s;
-  MarkTransformChanged();
+  MarkTransformChanged(changed);
 }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {

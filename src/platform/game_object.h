@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/check.h"
@@ -62,6 +64,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Vec3 InverseTransformPoint(Vec3 world) const;
   // Bumped on every change of this object's or an ancestor's transform.
   std::uint64_t TransformStamp() const;
+  // Bumped likewise, but only when a value really changes (bit for bit): setting what is
+  // already there leaves it, so the world pose computed from the chain is the same as then.
+  std::uint64_t PoseStamp() const;
 
   // Hierarchy.
   Ref<GameObject> parent() const { return parent_; }
@@ -95,7 +100,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class Engine;
   Component& Attach(std::shared_ptr<Component> c);
-  void MarkTransformChanged();
+  void MarkTransformChanged(bool valueChanged = true);
   void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
@@ -108,15 +113,28 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy_ = true;
   bool removing_ = false;
   bool persistent_ = false;
+  bool changeNoted_ = false;      // in the engine's list of changed objects
+  bool realChangeNoted_ = false;  // and not only with values set again
   std::uint64_t serial_ = 0;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   std::uint64_t stamp_ = 0;
+  std::uint64_t poseStamp_ = 0;  // see PoseStamp
   Ref<GameObject> parent_;
   std::vector<Ref<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
 };
+
+// The component as a T, or none. A final type is told by its type alone, which is cheaper
+// than a cast's walk through the hierarchy.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
 
 // A handle to an object given by pointer; none for none.
 inline Ref<GameObject> RefOf(GameObject* g) { return g ? g->self() : Ref<GameObject>(); }
@@ -134,7 +152,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (const auto& c : components_)
     if (!c->removed_)
-      if (T* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -143,7 +161,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (!c->removed_)
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -152,7 +170,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) c
   if (!includeInactive && !activeInHierarchy()) return;
   for (const auto& c : components_)
     if (!c->removed_)
-      if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = ComponentAs<T>(c.get())) out.push_back(t);
   for (const auto& child : children_)
     if (GameObject* g = child.get()) g->CollectInChildren(out, includeInactive);
 }

@@ -71,13 +71,6 @@ float Quat::ZDegrees() const {
   return 2.0f * std::atan2(z, w) * kRadToDeg;
 }
 
-Quat operator*(Quat a, Quat b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 Quat Normalized(Quat q) {
@@ -94,11 +87,5 @@ Quat NLerp(Quat a, Quat b, float t) {
   return Normalized(r);
 }
 
-Vec3 Rotate(Quat q, Vec3 v) {
-  const Quat p{v.x, v.y, v.z, 0};
-  const Quat inv{-q.x, -q.y, -q.z, q.w};
-  const Quat r = q * p * inv;
-  return {r.x, r.y, r.z};
-}
 
 }  // namespace hp

@@ -72,11 +72,22 @@ struct Quat {
   // The z angle in degrees, in (-180, 180].
   float ZDegrees() const;
 };
-Quat operator*(Quat a, Quat b);
+// Inline: transforms compose these in every position and rotation lookup.
+inline Quat operator*(Quat a, Quat b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
 float Dot(Quat a, Quat b);
 Quat Normalized(Quat q);
 // Normalised linear blend toward b (shortest way), t clamped to [0, 1].
 Quat NLerp(Quat a, Quat b, float t);
-Vec3 Rotate(Quat q, Vec3 v);
+inline Vec3 Rotate(Quat q, Vec3 v) {
+  const Quat p{v.x, v.y, v.z, 0};
+  const Quat inv{-q.x, -q.y, -q.z, q.w};
+  const Quat r = q * p * inv;
+  return {r.x, r.y, r.z};
+}
 
 }  // namespace hp

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -28,6 +29,10 @@ constexpr float kSameTurnDegrees = 1e-2f;
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
@@ -52,11 +57,20 @@ struct PhysicsWorld::Impl {
   // Everything the world keeps for one object with physics components.
   struct BodyRec {
     GameObject* object = nullptr;
+    std::uint64_t seq = 0;               // registration order, the order of `bodies`
+    bool picked = false;                 // taken for the sync in progress
     Rigidbody2D* rigidbody = nullptr;    // the first registered one
     std::vector<Collider2D*> colliders;  // by serial
     b2Body* body = nullptr;
     // What the body was last made from, to tell what changed.
     std::uint64_t stamp = 0;
+    std::uint64_t poseStamp = 0;  // the object's PoseStamp then
+    // The body's pose is the one its object gave it (not one a step left it in).
+    bool poseFromObject = false;
+    // A static body so placed, with a shape: looked at only when something on or above its
+    // object was set, its `stamp` then maybe older than the last sync (see Moved).
+    bool lazy = false;
+    bool inStrays = false;
     const GameObject* parent = nullptr;
     int layer = 0;
     Vec3 scale{1, 1, 1};
@@ -121,13 +135,22 @@ struct PhysicsWorld::Impl {
   Filter filter;
   Listener listener;
   std::vector<std::unique_ptr<BodyRec>> bodies;  // by first registration
+  std::uint64_t nextSeq = 1;
+  // The records with a rigidbody, in the order of `bodies`: every step looks at them.
+  std::vector<BodyRec*> withRigidbody;
+  bool withRigidbodyStale = true;
+  // The other static bodies (placed by a step, or without a shape): every sync looks at them.
+  std::vector<BodyRec*> strays;
+  bool straysStale = true;
+  std::uint64_t lastSyncRevision = 0;  // the engine's revision at the end of the last sync
+  std::vector<BodyRec*> picked;  // scratch of Sync
+  bool placedSinceStep = false;  // a body was placed by SetTransform since the last step
   std::unordered_map<const GameObject*, BodyRec*> byObject;
   std::vector<Collider2D*> colliders;  // every registered one, by serial
   std::array<std::uint32_t, 32> matrix{};
   std::vector<ContactEvent> entered;
   // A component was enabled, disabled or registered: re-read who wants a shape.
   bool structureDirty = true;
-  std::uint64_t syncedRevision = 0;  // the engine's revision at the last full sync
   std::size_t movingBodies = 0;      // records with `moving` set
 
   static ContactEvent MakeEvent(b2Contact& contact) {
@@ -171,6 +194,7 @@ struct PhysicsWorld::Impl {
     if (BodyRec* r = RecOf(g)) return *r;
     auto rec = std::make_unique<BodyRec>();
     rec->object = &g;
+    rec->seq = nextSeq++;
     rec->layer = g.layer();
     BodyRec& r = *rec;
     bodies.push_back(std::move(rec));
@@ -201,6 +225,7 @@ struct PhysicsWorld::Impl {
     rb.dirty_ = true;
     BodyRec& r = RecFor(rb.gameObject());
     if (!r.rigidbody) r.rigidbody = &rb;
+    withRigidbodyStale = true;
   }
 
   void Unregister(Collider2D& c) {
@@ -219,6 +244,8 @@ struct PhysicsWorld::Impl {
     if (!r || r->rigidbody != &rb) return;
     rb.body_ = nullptr;
     r->rigidbody = nullptr;
+    r->moving = false;
+    withRigidbodyStale = straysStale = true;
     if (r->body) {
       if (HasFixtures(*r))
         r->body->SetType(b2_staticBody);
@@ -231,6 +258,7 @@ struct PhysicsWorld::Impl {
   void DropIfEmpty(BodyRec& r) {
     if (!r.colliders.empty() || r.rigidbody) return;
     if (r.body) DestroyBody(r);
+    withRigidbodyStale = straysStale = true;
     byObject.erase(r.object);
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == &r; }));
   }
@@ -258,6 +286,8 @@ struct PhysicsWorld::Impl {
     for (Collider2D* c : r.colliders) c->fixture_ = nullptr;
     world.DestroyBody(r.body);
     r.body = nullptr;
+    r.lazy = false;
+    straysStale = true;
   }
 
   void DestroyFixture(BodyRec& r, Collider2D& c) {
@@ -343,12 +373,29 @@ struct PhysicsWorld::Impl {
 
   void Place(BodyRec& r, std::uint64_t stamp) {
     GameObject& g = *r.object;
-    r.body->SetTransform(ToB2(g.position().xy()), g.rotation().ZDegrees() * kDegToRad);
+    const b2Vec2 at = ToB2(g.position().xy());
+    const float angle = g.rotation().ZDegrees() * kDegToRad;
+    // A static shape put back exactly where it is changes nothing in Box2D but its note to
+    // look for new contacts at the next step, which the first placing since then has made.
+    const b2Vec2 was = r.body->GetPosition();
+    const float wasAngle = r.body->GetAngle();
+    const bool same = SameBits(at, was) && SameBits(angle, wasAngle);
+    if (!(same && placedSinceStep && r.body->GetType() == b2_staticBody)) r.body->SetTransform(at, angle);
+    placedSinceStep = true;
     Remember(r, stamp);
+    r.poseFromObject = true;
+  }
+
+  // What placing a static body where it already is does in Box2D.
+  void PlaceInPlace(BodyRec& r) {
+    if (placedSinceStep) return;
+    r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
+    placedSinceStep = true;
   }
 
   static void Remember(BodyRec& r, std::uint64_t stamp) {
     r.stamp = stamp;
+    r.poseStamp = r.object->PoseStamp();
     r.parent = r.object->parentPtr();
     r.writtenPos = r.body->GetPosition();
     r.writtenAngle = r.body->GetAngle();
@@ -357,12 +404,20 @@ struct PhysicsWorld::Impl {
   void SyncBody(BodyRec& r, bool structural, bool refilterAll, bool refreshed) {
     GameObject& g = *r.object;
     Rigidbody2D* rb = r.rigidbody;
+    const std::uint64_t stamp = g.TransformStamp();
     // Every query syncs: a static shape that nothing touched must cost next to nothing.
     if (!structural && !refilterAll && !rb && r.body && g.layer() == r.layer && g.parentPtr() == r.parent &&
-        g.TransformStamp() == r.stamp &&
         (!refreshed || std::none_of(r.colliders.begin(), r.colliders.end(),
-                                    [](const Collider2D* c) { return c->dirty_ && c->fixture_; })))
-      return;
+                                    [](const Collider2D* c) { return c->dirty_ && c->fixture_; }))) {
+      if (!r.lazy && stamp == r.stamp) return;
+      // Only values set again to what they were since the body was placed from its object:
+      // the pose would come out bit for bit the same, and placing it again changes nothing
+      // but Box2D's note to look for contacts.
+      if (r.lazy && g.PoseStamp() == r.poseStamp) {
+        if (Moved(r, stamp)) PlaceInPlace(r);
+        return;
+      }
+    }
     // Outside structural changes, a shape is wanted exactly when it has a fixture.
     const bool moving = rb && (structural ? rb->isActiveAndEnabled() : rb->body_ != nullptr);
     bool anyWanted = false;
@@ -375,8 +430,7 @@ struct PhysicsWorld::Impl {
     if (!moving) Unlink(r);
 
     const b2BodyType type = moving ? TypeFor(rb->bodyType) : b2_staticBody;
-    const std::uint64_t stamp = g.TransformStamp();
-    bool moved = stamp != r.stamp || g.parentPtr() != r.parent;
+    bool moved = Moved(r, stamp) || g.parentPtr() != r.parent;
     bool rebuild = false;
     if (!r.body) {
       b2BodyDef bd;
@@ -386,6 +440,7 @@ struct PhysicsWorld::Impl {
       r.body = world.CreateBody(&bd);
       r.massDirty = true;
       Remember(r, stamp);
+      r.poseFromObject = true;
       r.scale = g.lossyScale();
       moved = false;
     } else {
@@ -417,41 +472,135 @@ struct PhysicsWorld::Impl {
     if (moved) Place(r, stamp);
   }
 
+  // Whether the object's transform stamp changed since the body was last made from it. A lazy
+  // record was made from it at the last sync at the latest, when its stamp was no newer than
+  // the engine's revision then.
+  bool Moved(const BodyRec& r, std::uint64_t stamp) const {
+    return r.lazy ? stamp > lastSyncRevision : stamp != r.stamp;
+  }
+
+  void Classify(BodyRec& r) {
+    const bool wasLazy = r.lazy;
+    r.lazy = !r.rigidbody && r.body && r.poseFromObject && HasFixtures(r);
+    // After a sync a body's stamp is its object's (it was placed if that changed).
+    if (wasLazy && !r.lazy && r.body) r.stamp = r.object->TransformStamp();
+    const bool stray = !r.rigidbody && r.body && !r.lazy;
+    if (stray != r.inStrays) straysStale = true;
+  }
+
+  const std::vector<BodyRec*>& Strays() {
+    if (straysStale) {
+      strays.clear();
+      for (const auto& r : bodies) {
+        r->inStrays = !r->rigidbody && r->body && !r->lazy;
+        if (r->inStrays) strays.push_back(r.get());
+      }
+      straysStale = false;
+    }
+    return strays;
+  }
+
+  // A noted object whose values were only set again: the lazy shapes below it would each be
+  // placed where they are; the first such placing since the step is the one that counts.
+  void PlaceOneInPlace(const GameObject& g) {
+    if (placedSinceStep) return;
+    if (BodyRec* r = RecOf(g); r && r->lazy && r->body) {
+      PlaceInPlace(*r);
+      return;
+    }
+    for (const auto& k : g.children())
+      if (const GameObject* c = k.get()) PlaceOneInPlace(*c);
+  }
+
+  const std::vector<BodyRec*>& RigidRecs() {
+    if (withRigidbodyStale) {
+      withRigidbody.clear();
+      for (const auto& r : bodies)
+        if (r->rigidbody) withRigidbody.push_back(r.get());
+      withRigidbodyStale = false;
+    }
+    return withRigidbody;
+  }
+
+  void Refreshed(GameObject& g) { engine.NoteChanged(g, true); }
+
+  void Pick(BodyRec& r) {
+    if (r.picked) return;
+    r.picked = true;
+    picked.push_back(&r);
+  }
+
   void Sync() {
     const bool refilterAll = matrix != engine.layers().collides;
     matrix = engine.layers().collides;
     const bool structural = structureDirty;
     structureDirty = false;
-    // Nothing moved, turned, changed layer or was refreshed since the last sync: only the
-    // moving bodies, whose settings are plain fields, need a look.
-    const bool unchanged = !structural && !refilterAll && engine.revision() == syncedRevision;
-    for (const auto& r : bodies)
-      if (!unchanged || r->rigidbody) SyncBody(*r, structural, refilterAll, !unchanged);
-    syncedRevision = engine.revision();
+    if (structural || refilterAll) {
+      engine.TakeChangedObjects([](GameObject&, bool) {});
+      for (const auto& r : bodies) {
+        SyncBody(*r, structural, refilterAll, true);
+        Classify(*r);
+      }
+      lastSyncRevision = engine.revision();
+      return;
+    }
+    // Only the shapes under objects that moved, turned, changed parent or layer, or were
+    // refreshed can need work, and the moving bodies, whose settings are plain fields. The
+    // rest would be left as they are: syncing the few in registration order gives Box2D the
+    // same calls as a pass over all.
+    engine.TakeChangedObjects([&](GameObject& changed, bool really) {
+      if (!really) return PlaceOneInPlace(changed);
+      auto visit = [&](auto& self, const GameObject& g) -> void {
+        // Without a body or a rigidbody (a cell whose shape is off) nothing would be done.
+        if (BodyRec* r = RecOf(g); r && (r->body || r->rigidbody)) Pick(*r);
+        for (const auto& k : g.children())
+          if (const GameObject* c = k.get()) self(self, *c);
+      };
+      visit(visit, changed);
+    });
+    for (BodyRec* r : RigidRecs()) Pick(*r);
+    for (BodyRec* r : Strays()) Pick(*r);
+    auto sync = [&](BodyRec& r) {
+      r.picked = false;
+      SyncBody(r, false, false, true);
+      Classify(r);
+    };
+    // When the field moved, most are picked: walking all in order beats sorting them.
+    if (picked.size() * 8 > bodies.size()) {
+      for (const auto& r : bodies)
+        if (r->picked) sync(*r);
+    } else {
+      std::sort(picked.begin(), picked.end(), [](const BodyRec* a, const BodyRec* b) { return a->seq < b->seq; });
+      for (BodyRec* r : picked) sync(*r);
+    }
+    picked.clear();
+    lastSyncRevision = engine.revision();
   }
 
   // ---------------------------------------------------------------- stepping
 
   void Step(float dt) {
     Sync();
-    for (const auto& r : bodies) {
+    // Only bodies with a rigidbody are ever anything but static.
+    const std::vector<BodyRec*>& rigid = RigidRecs();
+    for (BodyRec* r : rigid) {
       Rigidbody2D* rb = r->rigidbody;
-      if (!rb) continue;
       const Vec2 f = rb->pendingForce_;
       rb->pendingForce_ = {};
       if (rb->body_ && r->body->GetType() == b2_dynamicBody && (f.x != 0 || f.y != 0))
         r->body->ApplyForceToCenter(ToB2(f), true);
     }
     // After Sync: a body placed by code starts the step from its new place, not its old one.
-    for (const auto& r : bodies) {
+    for (BodyRec* r : rigid) {
       if (!r->body) continue;
       r->stepFromPos = r->body->GetPosition();
       r->stepFromAngle = r->body->GetAngle();
     }
     entered.clear();
     world.Step(dt, kVelocityIterations, kPositionIterations);
-    WriteBack();
-    RecordMotion();
+    placedSinceStep = false;
+    WriteBack(rigid);
+    RecordMotion(rigid);
 
     std::vector<ContactEvent> enters;
     enters.swap(entered);
@@ -470,10 +619,11 @@ struct PhysicsWorld::Impl {
     for (const ContactEvent& e : stays) Deliver(e, true);
   }
 
-  void WriteBack() {
-    for (const auto& up : bodies) {
+  void WriteBack(const std::vector<BodyRec*>& rigid) {
+    for (BodyRec* up : rigid) {
       BodyRec& r = *up;
       if (!r.body || r.body->GetType() == b2_staticBody) continue;
+      r.poseFromObject = false;
       const b2Vec2 p = r.body->GetPosition();
       const float a = r.body->GetAngle();
       if (p == r.writtenPos && a == r.writtenAngle) continue;
@@ -484,9 +634,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void RecordMotion() {
+  void RecordMotion(const std::vector<BodyRec*>& rigid) {
     movingBodies = 0;
-    for (const auto& up : bodies) {
+    for (BodyRec* up : rigid) {
       BodyRec& r = *up;
       r.moving = r.body && r.body->GetType() != b2_staticBody && r.body->IsAwake() &&
                  (r.body->GetPosition() != r.stepFromPos || r.body->GetAngle() != r.stepFromAngle);
@@ -669,6 +819,7 @@ std::size_t PhysicsWorld::MovingBodyCount() const { return impl_->movingBodies; 
 void Collider2D::Refresh() {
   dirty_ = true;
   engine().NextRevision();
+  engine().physics().impl_->Refreshed(gameObject());
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

@@ -24,6 +24,9 @@ struct Journal {
   }
 };
 
+// A component that draws nothing.
+class Plain : public Component {};
+
 class Recorder : public Component {
  public:
   Recorder(Journal& j, std::string id, int order = 0) : j_(j), id_(std::move(id)), order_(order) {}
@@ -90,6 +93,51 @@ TEST(Engine, DisabledComponentsAndInactiveObjectsGetNoUpdate) {
   EXPECT_EQ(j.Count("b.Awake"), 0) << "Awake runs once";
 }
 
+// The drawn list must name exactly what a walk over every active object's components finds
+// drawn and enabled, in the walk's order, whatever order the components came in.
+TEST(Engine, TheDrawnListFollowsTheWalkOverAllComponents) {
+  Engine engine;
+  auto walked = [&] {
+    std::vector<Component*> out;
+    engine.ForEachActiveObject([&](GameObject& g) {
+      for (const auto& c : g.components())
+        if (c->Drawn() && c->enabled()) out.push_back(c.get());
+    });
+    return out;
+  };
+  auto listed = [&] {
+    std::vector<Component*> out;
+    engine.ForEachActiveDrawn([&](Component& c) { out.push_back(&c); });
+    return out;
+  };
+  auto a = engine.CreateObject("a");
+  auto b = engine.CreateObject("b", a);
+  auto c = engine.CreateObject("c");
+  c->AddComponent<SpriteRenderer>();
+  auto& late = a->AddComponent<TextMesh>();  // added to an older object after c's sprite
+  b->AddComponent<SpriteRenderer>();
+  a->AddComponent<Plain>();
+  auto& line = c->AddComponent<LineRenderer>();
+  EXPECT_EQ(listed(), walked());
+  EXPECT_EQ(listed().size(), 4u);
+
+  line.SetEnabled(false);
+  b->SetActive(false);
+  EXPECT_EQ(listed(), walked());
+  EXPECT_EQ(listed().size(), 2u);
+  line.SetEnabled(true);
+  b->SetActive(true);
+  late.SetEnabled(false);
+  late.SetEnabled(true);
+  EXPECT_EQ(listed(), walked());
+
+  engine.DestroyComponent(late);
+  engine.Destroy(c);
+  engine.RunFrame();
+  EXPECT_EQ(listed(), walked());
+  EXPECT_EQ(listed().size(), 1u);
+}
+
 TEST(Engine, ObjectCreatedInactiveAwakesWhenFirstActivated) {
   Journal j;  // outlives the engine, which reports to it as it shuts down
   Engine engine;
@@ -102,6 +150,48 @@ TEST(Engine, ObjectCreatedInactiveAwakesWhenFirstActivated) {
   EXPECT_TRUE(j.lines.empty());
   panel->SetActive(true);
   EXPECT_EQ(j.lines, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+}
+
+// Components that wait to start, however they become ready, start in the next frame's Start
+// pass and get their hooks from then on; one made ready by a Start earlier in the same pass
+// (it is ahead in the order) waits a frame.
+TEST(Engine, WaitingComponentsStartOnceReady) {
+  Journal j;  // outlives the engine, which reports to it as it shuts down
+  Engine engine;
+  auto hidden = engine.CreateObject("hidden");
+  hidden->SetActive(false);
+  engine.CreateObject("viaParent", hidden)->AddComponent<Recorder>(j, "viaParent");
+  auto moved = engine.CreateObject("moved", hidden);
+  moved->AddComponent<Recorder>(j, "moved");
+  auto& disabled = engine.CreateObject("disabled")->AddComponent<Recorder>(j, "disabled");
+  disabled.SetEnabled(false);
+  auto late = engine.CreateObject("late");
+  late->SetActive(false);
+  late->AddComponent<Recorder>(j, "late", -5);
+  struct Waker : Component {
+    Ref<GameObject> target;
+    void Start() override { target->SetActive(true); }
+  };
+  engine.CreateObject("waker")->AddComponent<Waker>().target = late;
+  engine.RunFrame();
+  EXPECT_EQ(j.IndexOf("late.Start"), -1);  // woken by a Start after its own turn: next frame
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"late.Start", "late.Update", "late.LateUpdate"}));
+
+  moved->SetParent({});
+  hidden->SetActive(true);
+  j.lines.clear();
+  engine.RunFrame();
+  disabled.SetEnabled(true);
+  engine.RunFrame();
+  for (const char* id : {"viaParent", "moved", "disabled"}) {
+    EXPECT_EQ(j.Count(std::string(id) + ".Start"), 1) << id;
+    EXPECT_LT(j.IndexOf(std::string(id) + ".Start"), j.IndexOf(std::string(id) + ".Update")) << id;
+  }
+  EXPECT_EQ(j.Count("viaParent.Update"), 2);
+  EXPECT_EQ(j.Count("moved.Update"), 2);
+  EXPECT_EQ(j.Count("disabled.Update"), 1);
 }
 
 TEST(Engine, RemovalTakesEffectAfterLateUpdateAndHandlesReadNone) {

@@ -267,6 +267,82 @@ TEST(Physics, StaticShapeFollowsItsParentMovingTurningAndScaling) {
   EXPECT_EQ(p.BodyCount(), 1u);
 }
 
+// Shapes are re-placed only under objects that changed: every way of changing what a static
+// shape is must still reach it, however far up the change is made.
+TEST(Physics, EveryChangeAboveOrOnAStaticShapeReachesIt) {
+  Engine e;
+  PhysicsWorld& p = e.physics();
+  GameObject& root = Object(e, "root", {0, 0});
+  GameObject& mid = Object(e, "mid", {0, 0}, 0, root.self());
+  GameObject& leaf = Object(e, "leaf", {1, 0}, 0, mid.self());
+  CircleCollider2D& c = Circle(leaf, 0.2f);
+  GameObject& other = Object(e, "other", {10, 0});
+  Circle(other, 0.2f);
+  auto names = [&](Vec2 at, std::uint32_t mask = ~0u) { return Names(p.OverlapCircleAll(at, 0.05f, mask)); };
+  const std::vector<std::string> leafOnly{"leaf"}, none{};
+
+  EXPECT_EQ(names({1, 0}), leafOnly);
+  root.SetPosition({0, 2});  // two levels up
+  EXPECT_EQ(names({1, 2}), leafOnly);
+  EXPECT_EQ(names({1, 0}), none);
+  leaf.SetParent(other.self());  // keeps its place, then follows its new parent
+  other.SetPosition({10, 1});
+  EXPECT_EQ(names({1, 3}), leafOnly);
+  leaf.SetLayer(3);
+  EXPECT_EQ(names({1, 3}, 1u << 0), none);
+  EXPECT_EQ(names({1, 3}, 1u << 3), leafOnly);
+  c.radius = 0.6f;
+  c.Refresh();
+  EXPECT_EQ(names({1.5f, 3}), leafOnly);
+  // Moved and removed before any sync: nothing is left to look at.
+  other.SetPosition({20, 0});
+  e.Destroy(&other);
+  e.RunFrame();
+  EXPECT_EQ(names({1.5f, 3}), none);
+  EXPECT_EQ(p.BodyCount(), 0u);
+}
+
+// Values set again to what they were leave shapes alone; the first real change after them,
+// on the object or above it, still moves the shape, also once it has become a moving body.
+TEST(Physics, ShapesTrackRealChangesAmongValuesSetAgain) {
+  Engine e;
+  e.physics().SetGravity({0, 0});
+  PhysicsWorld& p = e.physics();
+  GameObject& field = Object(e, "field", {0, 0});
+  GameObject& cell = Object(e, "cell", {1, 0}, 0, field.self());
+  Circle(cell, 0.2f);
+  auto names = [&](Vec2 at) { return Names(p.OverlapCircleAll(at, 0.05f)); };
+  const std::vector<std::string> cellOnly{"cell"}, none{};
+  for (int i = 0; i < 3; ++i) {
+    field.SetPosition({0, 0});
+    cell.SetLocalPosition({1, 0});
+    e.RunFrame();
+  }
+  EXPECT_EQ(names({1, 0}), cellOnly);
+  field.SetPosition({0, 0});
+  field.SetPosition({0, 1});  // a real change in the same frame as a value set again
+  e.RunFrame();
+  EXPECT_EQ(names({1, 1}), cellOnly);
+  EXPECT_EQ(names({1, 0}), none);
+
+  Rigidbody2D& rb = cell.AddComponent<Rigidbody2D>();
+  field.SetPosition({0, 1});
+  e.RunFrame();
+  EXPECT_EQ(names({1, 1}), cellOnly);
+  rb.SetVelocity({3, 0});
+  Frames(e, 20);
+  EXPECT_NEAR(cell.position().x, 2.0f, 0.05f);
+  e.DestroyComponent(rb);  // static again, where the steps left it
+  e.RunFrame();
+  const float x = cell.position().x;
+  field.SetPosition({0, 1});
+  e.RunFrame();
+  EXPECT_EQ(names({x, 1}), cellOnly);
+  field.SetPosition({0, -2});
+  EXPECT_EQ(names({x, -2}), cellOnly);
+  EXPECT_EQ(names({x, 1}), none);
+}
+
 TEST(Physics, ShapeOnAMovingBallRidesAlongWithoutPushingIt) {
   Engine e;
   e.physics().SetGravity({0, 0});
