@@ -7,7 +7,11 @@
 namespace hp {
 
 DrawnPose DrawnPoseOf(Engine& engine, const GameObject& object) {
-  DrawnPose drawn{object.position(), object.rotation().ZDegrees()};
+  return DrawnPoseOf(engine, object, {object.position(), object.rotation().ZDegrees()});
+}
+
+DrawnPose DrawnPoseOf(Engine& engine, const GameObject& object, DrawnPose actual) {
+  DrawnPose drawn = actual;
   PhysicsWorld& physics = engine.physics();
   if (physics.MovingBodyCount() == 0) return drawn;
   const float alpha = float(engine.physicsAlpha());

@@ -15,5 +15,7 @@ struct DrawnPose {
   float degrees = 0;  // anticlockwise
 };
 DrawnPose DrawnPoseOf(Engine& engine, const GameObject& object);
+// The same, given the object's real world position and turn.
+DrawnPose DrawnPoseOf(Engine& engine, const GameObject& object, DrawnPose actual);
 
 }  // namespace hp

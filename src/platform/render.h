@@ -19,6 +19,7 @@ int SortingLayerIndex(const std::string& name);  // unknown names sort as "Defau
 // An empty `sprite` draws a plain rectangle of `color`.
 class SpriteRenderer : public Component {
  public:
+  bool Drawn() const override { return true; }
   std::string sprite;
   Color color = Color::White();
   std::string sortingLayer = "Default";
@@ -29,6 +30,7 @@ class SpriteRenderer : public Component {
 // A line through world points, `width` world units thick.
 class LineRenderer : public Component {
  public:
+  bool Drawn() const override { return true; }
   std::vector<Vec3> positions;
   float width = 0.05f;
   Color color = Color::White();
@@ -39,6 +41,7 @@ class LineRenderer : public Component {
 // Text floating in the world, centred on its object; `height` in world units.
 class TextMesh : public Component {
  public:
+  bool Drawn() const override { return true; }
   std::string text;
   float height = 0.4f;
   Color color = Color::White();
@@ -51,6 +54,7 @@ class TextMesh : public Component {
 // Dot positions are offsets from the object, so a burst follows what it is attached to.
 class ParticleBurst : public Component {
  public:
+  bool Drawn() const override { return true; }
   int count = 12;
   float speed = 3;
   float lifetime = 0.6f;

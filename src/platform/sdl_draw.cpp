@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/camera.h"
 #include "platform/drawn_pose.h"
@@ -18,20 +17,26 @@ namespace hp {
 namespace {
 
 bool OnScreen(float cx, float cy, float w, float h, Vec2 screen) {
-  const float r = 0.5f * std::hypot(w, h);
+  // A circle round the picture however it is turned; sizes are far from overflowing.
+  const float r = 0.5f * std::sqrt(w * w + h * h);
   return cx + r >= 0 && cy + r >= 0 && cx - r <= screen.x && cy - r <= screen.y;
 }
 
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
-    : renderer_(renderer), sprites_(renderer, assetsDir), texts_(renderer, assetsDir) {}
+    : renderer_(renderer), sprites_(renderer, assetsDir), texts_(renderer, assetsDir) {
+  SDL_RendererInfo info;
+  software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 SdlDraw::~SdlDraw() = default;
 
 void SdlDraw::DropCaches() {
+  placed_ = {};
   sprites_.Clear();
   texts_.Clear();
+  discSizes_ = {};
   disc_.reset();
   ReleaseFreedMemory();
   expiredBytes_ = 0;
@@ -61,24 +66,37 @@ bool SdlDraw::DrawIfChanged(Engine& engine) {
   return true;
 }
 
+namespace {
+
+// One step of a 64-bit multiply-xorshift mix: every input bit reaches every output bit.
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t v) {
+  h = (h ^ v) * 0xff51afd7ed558ccdull;
+  return h ^ (h >> 32);
+}
+
+}  // namespace
+
 template <class T>
 void SdlDraw::Mix(const T& value) {
-  // FNV-1a over the bytes; every mixed type is plain numbers without padding.
-  unsigned char bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof(T));
-  for (unsigned char b : bytes) fingerprint_ = (fingerprint_ ^ b) * 1099511628211ull;
+  // Every mixed type is plain numbers without padding, at most eight bytes.
+  static_assert(sizeof(T) <= 8);
+  std::uint64_t v = 0;
+  std::memcpy(&v, &value, sizeof(T));
+  fingerprint_ = MixWord(fingerprint_, v);
 }
 
 void SdlDraw::Mix(const std::string& text) {
   Mix(text.size());
-  for (char ch : text) Mix(ch);
+  for (std::size_t i = 0; i < text.size(); i += 8) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, text.data() + i, std::min<std::size_t>(8, text.size() - i));
+    fingerprint_ = MixWord(fingerprint_, v);
+  }
 }
 
 void SdlDraw::Mix(Color c) {
-  Mix(c.r);
-  Mix(c.g);
-  Mix(c.b);
-  Mix(c.a);
+  Mix(Vec2{c.r, c.g});
+  Mix(Vec2{c.b, c.a});
 }
 
 void SdlDraw::Paint(Engine& engine) {
@@ -88,37 +106,59 @@ void SdlDraw::Paint(Engine& engine) {
   float sx = 1, sy = 1;
   SDL_RenderGetScale(renderer_, &sx, &sy);
   density_ = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
+  outputScale_ = {sx, sy};
   const Camera* camera = engine.mainCamera();
   Color back = camera ? camera->background : kNoCameraBackground;
   back.a = 1;
   const Vec2 screen = engine.screenSize();
+
+  // One look at every component: the world's drawables and the canvases.
+  Collect(engine);
+
+  std::size_t from = 0;
   if (dry_) {
     Mix(density_);
     Mix(screen.x);
     Mix(screen.y);
+    FillRect(back, 0, 0, screen.x, screen.y);
   } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // Outside the screen (the letterbox bars) stays black.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    const bool whole = FillsOutput(screen);
+    const std::size_t cover = whole ? CoveringItem(engine) : items_.size();
+    if (cover < items_.size()) {
+      from = cover;  // an opaque picture over every pixel: nothing drawn before it would show
+    } else if (whole) {
+      const SDL_Color c = ToSdl(back);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+      SDL_RenderClear(renderer_);
+    } else {
+      // Outside the screen (the letterbox bars) stays black.
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      FillRect(back, 0, 0, screen.x, screen.y);
+    }
   }
-  FillRect(back, 0, 0, screen.x, screen.y);
-
-  // One look at every component: the world's drawables and the canvases.
-  std::vector<Component*>& all = components_;
-  all.clear();
-  engine.ForEachActiveObject([&](GameObject& g) {
-    for (const auto& c : g.components()) all.push_back(c.get());
-  });
-  DrawWorld(engine, all);
-  DrawInterface(engine, all);
+  DrawWorld(engine, from);
+  DrawInterface(engine);
 
   if (!dry_) ExpireCaches(true);
+}
+
+bool SdlDraw::FillsOutput(Vec2 screen) const {
+  // Only the software renderer pays for drawing every pixel twice; others keep their clear.
+  if (!software_) return false;
+  int w = 0, h = 0;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  return SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && viewport.x == 0 && viewport.y == 0 &&
+         OutputWidth(screen.x) >= w && OutputHeight(screen.y) >= h;
 }
 
 void SdlDraw::ExpireCaches(bool drawn) {
   expiredBytes_ += texts_.EndFrame(drawn);
   expiredBytes_ += sprites_.EndFrame(drawn);
+  if (!drawn) discSizes_.StoodStill(frame_ - 1, frame_);
+  ++frame_;
+  expiredBytes_ += discSizes_.Expire(frame_ > ExactSizes::kKeepFrames ? frame_ - ExactSizes::kKeepFrames : 0);
   if (expiredBytes_ >= kReleaseAfterBytes) {
     ReleaseFreedMemory();
     expiredBytes_ = 0;
@@ -126,69 +166,102 @@ void SdlDraw::ExpireCaches(bool drawn) {
 }
 
 SdlDraw::Kind SdlDraw::KindOf(Component& c) {
-  // Thousands of components a frame, of a few dozen types: each type is looked at once.
-  const std::type_info* type = &typeid(c);
-  if (const auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+  // Thousands of components a frame: each is looked at once, its type never changes.
+  if (c.drawKind_ != 0) return Kind(c.drawKind_);
   const Kind kind = dynamic_cast<SpriteRenderer*>(&c)  ? Kind::kSprite
                     : dynamic_cast<LineRenderer*>(&c)  ? Kind::kLine
                     : dynamic_cast<TextMesh*>(&c)      ? Kind::kText
                     : dynamic_cast<ParticleBurst*>(&c) ? Kind::kParticles
                     : dynamic_cast<Canvas*>(&c)        ? Kind::kCanvas
+                    : dynamic_cast<UiRect*>(&c)        ? Kind::kUiRect
+                    : dynamic_cast<UiImage*>(&c)       ? Kind::kUiImage
+                    : dynamic_cast<UiLabel*>(&c)       ? Kind::kUiLabel
+                    : dynamic_cast<UiSlider*>(&c)      ? Kind::kUiSlider
                                                        : Kind::kNone;
-  kinds_.emplace(type, kind);
+  c.drawKind_ = std::uint8_t(kind);
   return kind;
 }
 
-void SdlDraw::DrawWorld(Engine& engine, const std::vector<Component*>& all) {
-  const Camera* camera = engine.mainCamera();
-  if (!camera) return;
-  struct Item {
-    int layer;
-    int order;
-    Component* component;
-    Kind kind;
-  };
-  std::vector<Item> items;
+void SdlDraw::Collect(Engine& engine) {
+  items_.clear();
+  canvases_.clear();
+  const bool world = engine.mainCamera() != nullptr;
   // Objects come in creation order, which breaks ties.
-  for (Component* c : all) {
-    if (!c->enabled()) continue;
-    switch (const Kind kind = KindOf(*c)) {
-      case Kind::kSprite: {
-        auto* s = static_cast<SpriteRenderer*>(c);
-        items.push_back({SortingLayerIndex(s->sortingLayer), s->sortingOrder, c, kind});
-        break;
-      }
-      case Kind::kLine: {
-        auto* l = static_cast<LineRenderer*>(c);
-        items.push_back({SortingLayerIndex(l->sortingLayer), l->sortingOrder, c, kind});
-        break;
-      }
-      case Kind::kText: {
-        auto* t = static_cast<TextMesh*>(c);
-        items.push_back({SortingLayerIndex(t->sortingLayer), t->sortingOrder, c, kind});
-        break;
-      }
-      case Kind::kParticles: {
-        auto* p = static_cast<ParticleBurst*>(c);
-        items.push_back({SortingLayerIndex(p->sortingLayer), p->sortingOrder, c, kind});
-        break;
-      }
-      case Kind::kCanvas:
-      case Kind::kNone:
-        break;
+  engine.ForEachActiveDrawn([&](Component& c) {
+    const Kind kind = KindOf(c);
+    if (kind == Kind::kCanvas) {
+      canvases_.push_back(static_cast<Canvas*>(&c));
+      return;
     }
-  }
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (!world || !c.enabled()) return;
+    auto add = [&](const auto& drawn) {
+      items_.push_back({SortingLayerIndex(drawn.sortingLayer), drawn.sortingOrder, &c, kind});
+    };
+    switch (kind) {
+      case Kind::kSprite: add(static_cast<SpriteRenderer&>(c)); break;
+      case Kind::kLine: add(static_cast<LineRenderer&>(c)); break;
+      case Kind::kText: add(static_cast<TextMesh&>(c)); break;
+      case Kind::kParticles: add(static_cast<ParticleBurst&>(c)); break;
+      default: break;
+    }
+  });
+  if (dry_) return;
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
   });
+}
 
+std::size_t SdlDraw::CoveringItem(Engine& engine) {
+  const Camera* camera = engine.mainCamera();
+  int outW = 0, outH = 0;
+  if (!camera || SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return items_.size();
+  const float ppu = camera->pixelsPerUnit();
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    if (items_[i].kind != Kind::kSprite) continue;
+    auto* s = static_cast<SpriteRenderer*>(items_[i].component);
+    GameObject& g = s->gameObject();
+    const Vec3 scale = g.lossyScale();
+    const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
+    if (OutputWidth(w) < outW || OutputHeight(h) < outH || ToSdl(s->color).a != 255) continue;
+    const DrawnPose pose = DrawnPoseOf(engine, g);
+    if (pose.degrees != 0 || scale.x < 0 || scale.y < 0) continue;
+    // Where SDL puts the picture: each edge scaled and cut to whole pixels.
+    const Vec2 at = camera->WorldToScreenPoint(pose.position);
+    const int x = OutputWidth(at.x - w * 0.5f), y = OutputHeight(at.y - h * 0.5f);
+    if (x > 0 || y > 0 || x + OutputWidth(w) < outW || y + OutputHeight(h) < outH) continue;
+    if (sprites_.Opaque(s->sprite, w * density_, h * density_)) return i;
+  }
+  return items_.size();
+}
+
+void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
+  const Camera* camera = engine.mainCamera();
+  if (!camera) return;
   const Vec2 screen = engine.screenSize();
   const float ppu = camera->pixelsPerUnit();
-  for (const Item& item : items) {
+  for (std::size_t i = from; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    // Unsorted when dry: where each one goes in the drawing order is part of the picture.
+    auto place = [&] {
+      if (dry_) Mix(std::uint64_t(std::uint32_t(item.layer)) << 32 | std::uint32_t(item.order));
+    };
     GameObject& g = item.component->gameObject();
-    const DrawnPose pose = DrawnPoseOf(engine, g);
+    DrawnPose real;
+    Vec3 scale;
+    if (dry_) {
+      if (placed_.size() <= i) placed_.resize(i + 1);
+      Placed& p = placed_[i];
+      const std::uint64_t stamp = g.TransformStamp();
+      if (p.component != item.component || p.serial != item.component->serial() || p.stamp != stamp)
+        p = {item.component, item.component->serial(), stamp, g.position(), g.lossyScale(), g.rotation().ZDegrees()};
+      real = {p.position, p.degrees};
+      scale = p.scale;
+    } else {
+      real = {g.position(), g.rotation().ZDegrees()};
+      scale = g.lossyScale();
+    }
+    const DrawnPose pose = DrawnPoseOf(engine, g, real);
     const Vec2 at = camera->WorldToScreenPoint(pose.position);
-    const Vec3 scale = g.lossyScale();
     // SDL turns clockwise on screen, the world anticlockwise.
     const double angle = -double(pose.degrees);
     if (item.kind == Kind::kSprite) {
@@ -196,19 +269,23 @@ void SdlDraw::DrawWorld(Engine& engine, const std::vector<Component*>& all) {
       const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
       const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+      place();
       DrawSprite(s->sprite, s->color, at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
     } else if (item.kind == Kind::kLine) {
       auto* l = static_cast<LineRenderer*>(item.component);
       std::vector<Vec2> points;
       for (const Vec3& p : l->positions) points.push_back(camera->WorldToScreenPoint(p));
+      place();
       DrawLine(points, l->width * ppu, l->color);
     } else if (item.kind == Kind::kText) {
       auto* t = static_cast<TextMesh*>(item.component);
+      place();
       DrawText(t->text, t->height * std::abs(scale.y) * ppu, 1, {t->color, t->outline, TextAlign::kCenter}, 0,
                at.x, at.y, angle);
     } else if (item.kind == Kind::kParticles) {
       auto* p = static_cast<ParticleBurst*>(item.component);
       if (p->particles().empty() || p->lifetime <= 0) continue;
+      place();
       Color c = p->color;
       c.a *= std::clamp(1.0f - p->age() / p->lifetime, 0.0f, 1.0f);
       const float d = p->dotSize * std::abs(scale.x) * ppu;
@@ -221,6 +298,10 @@ void SdlDraw::DrawWorld(Engine& engine, const std::vector<Component*>& all) {
       }
       SDL_Texture* disc = Disc();
       if (!disc || d <= 0) continue;
+      // Only the size: the tint fades every frame.
+      if (software_)
+        if (SDL_Texture* exact = discSizes_.Get(renderer_, disc, {OutputWidth(d), OutputHeight(d)}, frame_))
+          disc = exact;
       const SDL_Color sc = ToSdl(c);
       SDL_SetTextureColorMod(disc, sc.r, sc.g, sc.b);
       SDL_SetTextureAlphaMod(disc, sc.a);
@@ -234,32 +315,43 @@ void SdlDraw::DrawWorld(Engine& engine, const std::vector<Component*>& all) {
   }
 }
 
-void SdlDraw::DrawInterface(Engine& engine, const std::vector<Component*>& all) {
+void SdlDraw::DrawInterface(Engine& engine) {
   const UiScreenMapping mapping = UiMapping(engine);
   const UiRect::Rect whole{mapping.offsetX, mapping.offsetY, Canvas::kReferenceWidth * mapping.scale,
                            Canvas::kReferenceHeight * mapping.scale};
-  std::vector<Canvas*> canvases;
-  for (Component* c : all)
-    if (KindOf(*c) == Kind::kCanvas) canvases.push_back(static_cast<Canvas*>(c));
-  for (GameObject* g : UiObjectsInDrawOrder(std::move(canvases))) {
-    const UiRect* rect = g->GetComponent<UiRect>();
-    const UiRect::Rect r = rect ? rect->DrawnRect() : whole;
-    for (Component* c : g->GetComponents<Component>()) {
-      if (!c->enabled()) continue;
-      if (auto* image = dynamic_cast<UiImage*>(c)) {
-        DrawSprite(image->sprite, image->color, r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
-                   UiAppearScale(*g));
-      } else if (auto* label = dynamic_cast<UiLabel*>(c)) {
-        // Rendered at the laid-out size and scaled while a panel pops in.
-        const float grow = UiAppearScale(*g);
-        const float x = label->align == TextAlign::kLeft    ? r.x
-                        : label->align == TextAlign::kRight ? r.x + r.w
-                                                            : r.x + r.w * 0.5f;
-        DrawText(label->text, label->fontSize * mapping.scale, grow, {label->color, label->outline, label->align},
-                 grow > 0 ? r.w / grow : 0, x, r.y + r.h * 0.5f, 0);
-      } else if (auto* slider = dynamic_cast<UiSlider*>(c)) {
-        FillRect(slider->back, r.x, r.y, r.w, r.h);
-        FillRect(slider->fill, r.x, r.y, r.w * std::clamp(slider->value, 0.0f, 1.0f), r.h);
+  UiLayoutInDrawOrder(canvases_, layout_);
+  for (const UiDrawnElement& element : layout_) {
+    GameObject* g = element.object;
+    const UiRect::Rect r = element.rect ? element.drawn : whole;
+    for (const auto& owned : g->components()) {
+      Component* c = owned.get();
+      if (c->removed_ || !c->enabled()) continue;
+      switch (KindOf(*c)) {
+        case Kind::kUiImage: {
+          auto* image = static_cast<UiImage*>(c);
+          DrawSprite(image->sprite, image->color, r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
+                     element.grow);
+          break;
+        }
+        case Kind::kUiLabel: {
+          auto* label = static_cast<UiLabel*>(c);
+          // Rendered at the laid-out size and scaled while a panel pops in.
+          const float grow = element.grow;
+          const float x = label->align == TextAlign::kLeft    ? r.x
+                          : label->align == TextAlign::kRight ? r.x + r.w
+                                                              : r.x + r.w * 0.5f;
+          DrawText(label->text, label->fontSize * mapping.scale, grow, {label->color, label->outline, label->align},
+                   grow > 0 ? r.w / grow : 0, x, r.y + r.h * 0.5f, 0);
+          break;
+        }
+        case Kind::kUiSlider: {
+          auto* slider = static_cast<UiSlider*>(c);
+          FillRect(slider->back, r.x, r.y, r.w, r.h);
+          FillRect(slider->fill, r.x, r.y, r.w * std::clamp(slider->value, 0.0f, 1.0f), r.h);
+          break;
+        }
+        default:
+          break;
       }
     }
   }
@@ -278,13 +370,20 @@ void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float
     return;
   }
   const float steady = grow > 0 ? density_ / grow : density_;
-  SDL_Texture* texture = sprites_.Get(sprite, w * steady, h * steady);
+  const bool plain = angle == 0 && flip == SDL_FLIP_NONE;
+  SDL_Color c = ToSdl(color);
+  DrawnAs as;
+  if (software_ && plain) as = {OutputWidth(w), OutputHeight(h), c};
+  const DrawnTexture drawn = sprites_.Get(sprite, w * steady, h * steady, as);
+  SDL_Texture* texture = drawn.texture;
   if (!texture) return;
-  const SDL_Color c = ToSdl(color);
+  if (drawn.baked) c = {255, 255, 255, 255};
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
+  // Blending opaque pixels gives the pixels themselves, at many times the software cost.
+  SDL_SetTextureBlendMode(texture, software_ && drawn.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
-  if (angle == 0 && flip == SDL_FLIP_NONE) {
+  if (plain) {
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
   } else {
     SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
@@ -300,6 +399,9 @@ void SdlDraw::FillRect(Color color, float x, float y, float w, float h) {
     return;
   }
   const SDL_Color c = ToSdl(color);
+  // Blending an opaque colour gives the colour itself; the software renderer's plain fill is
+  // many times faster than its blended one.
+  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   const SDL_FRect rect{x, y, w, h};
   SDL_RenderFillRectF(renderer_, &rect);
@@ -345,6 +447,7 @@ void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color)
     vertices.push_back({{r.x, r.y}, c, {0, 0}});
   }
   std::vector<int> indices;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (int i = 0; i + 1 < int(n); ++i) {
     const int k = 2 * i;
     for (int v : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) indices.push_back(v);
@@ -368,15 +471,18 @@ void SdlDraw::DrawText(const std::string& text, float pixels, float grow, const 
   if (text.empty() || exact < 2 || grow <= 0) return;
   const int size = TextCache::FontSizeFor(exact);
   const float fit = exact / float(size);  // texture pixels to output pixels
-  const TextCache::Text* t =
-      texts_.Get({text, size, style.color, style.outline, style.align, int(wrapWidth * density_ / fit)});
+  TextCache::Text* t = texts_.Get({text, size, style.color, style.outline, style.align, int(wrapWidth * density_ / fit)});
   if (!t) return;
   const float k = fit * grow / density_;
   const float w = float(t->width) * k, h = float(t->height) * k;
   const float left = style.align == TextAlign::kLeft ? x : style.align == TextAlign::kRight ? x - w : x - w * 0.5f;
-  SDL_SetTextureAlphaMod(t->texture.get(), Channel(style.color.a));
+  const Uint8 alpha = Channel(style.color.a);
+  DrawnTexture drawn{t->texture.get(), false};
+  if (software_ && angle == 0) drawn = texts_.Drawn(*t, {OutputWidth(w), OutputHeight(h), {255, 255, 255, alpha}});
+  SDL_Texture* texture = drawn.texture;
+  SDL_SetTextureAlphaMod(texture, drawn.baked ? 255 : alpha);
   const SDL_FRect dst{left, y - h * 0.5f, w, h};
-  SDL_RenderCopyExF(renderer_, t->texture.get(), nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
 }
 
 SDL_Texture* SdlDraw::Disc() {

@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/exact_sizes.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/sdl_library.h"
@@ -55,8 +54,12 @@ class SdlDraw final : public RenderBackend {
   // What the caches hold now.
   struct CacheSizes {
     std::size_t sprites, texts, fonts;
+    std::size_t exactCopies;  // textures copied at the size and tint they are drawn at
   };
-  CacheSizes cacheSizes() const { return {sprites_.TextureCount(), texts_.TextCount(), texts_.FontCount()}; }
+  CacheSizes cacheSizes() const {
+    return {sprites_.TextureCount(), texts_.TextCount(), texts_.FontCount(),
+            sprites_.ExactCopyCount() + texts_.ExactCopyCount() + discSizes_.Count()};
+  }
 
  private:
   struct TextStyle {
@@ -64,19 +67,45 @@ class SdlDraw final : public RenderBackend {
     bool outline;
     TextAlign align;
   };
+  // The screen covers every output pixel: no letterbox bars around it.
+  bool FillsOutput(Vec2 screen) const;
   // Drops textures and fonts unused for a while, once a frame.
   void ExpireCaches(bool drawn);
-  enum class Kind : std::uint8_t { kNone, kSprite, kLine, kText, kParticles, kCanvas };
-  // What a component draws in the world, by its type.
-  Kind KindOf(Component& c);
+  enum class Kind : std::uint8_t {
+    kUnknown,  // not looked at yet
+    kNone,
+    kSprite,
+    kLine,
+    kText,
+    kParticles,
+    kCanvas,
+    kUiRect,
+    kUiImage,
+    kUiLabel,
+    kUiSlider,
+  };
+  // What a component draws, by its type; noted on the component at the first look.
+  static Kind KindOf(Component& c);
   // The whole frame; with dry_ set it only feeds the fingerprint.
   void Paint(Engine& engine);
   template <class T>
   void Mix(const T& value);
   void Mix(const std::string& text);
   void Mix(Color c);
-  void DrawWorld(Engine& engine, const std::vector<Component*>& all);
-  void DrawInterface(Engine& engine, const std::vector<Component*>& all);
+  struct Item {
+    int layer;
+    int order;
+    Component* component;
+    Kind kind;
+  };
+  // This frame's world drawables into items_, in drawing order (in creation order for the
+  // fingerprint, which takes each one's layer and order instead), and its canvases.
+  void Collect(Engine& engine);
+  // The last item that is an opaque, upright picture over every output pixel; items_.size()
+  // when there is none.
+  std::size_t CoveringItem(Engine& engine);
+  void DrawWorld(Engine& engine, std::size_t from);
+  void DrawInterface(Engine& engine);
   // A picture w × h centred on (cx, cy); `grow` is how far an animation scales it, so the
   // texture is the one for its steady size, drawn scaled.
   void DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
@@ -88,16 +117,37 @@ class SdlDraw final : public RenderBackend {
   void DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
                 float x, float y, double angle);
   SDL_Texture* Disc();
+  // The output pixels the renderer fills for a copy of width w: it scales, then truncates.
+  int OutputWidth(float w) const { return int(w * outputScale_.x); }
+  int OutputHeight(float h) const { return int(h * outputScale_.y); }
 
   SDL_Renderer* renderer_;
   SpriteCache sprites_;
   TextCache texts_;
   float density_ = 1;  // output pixels per drawing pixel
+  Vec2 outputScale_{1, 1};  // the renderer's own, per axis
+  // SDL's software renderer: it stretches, tints and blends on the CPU, so there pictures are
+  // drawn from exact copies, opaque ones unblended, and a covered background not at all.
+  // Other renderers do all that for free and keep the plain way.
+  bool software_ = false;
+  std::uint64_t frame_ = 0;  // frames ended, for the disc's exact sizes
   std::size_t expiredBytes_ = 0;  // since memory was last handed back
   Log* log_ = nullptr;
   SdlPtr<SDL_Texture> disc_;
-  std::unordered_map<const std::type_info*, Kind> kinds_;
-  std::vector<Component*> components_;  // this frame's, kept for its capacity
+  ExactSizes discSizes_;
+  // An item's world transform as the last fingerprint found it, valid while its object's
+  // transform stamp stays: working it out through the parents costs more than the rest.
+  struct Placed {
+    const Component* component = nullptr;
+    std::uint64_t serial = 0, stamp = 0;
+    Vec3 position, scale;
+    float degrees = 0;
+  };
+  std::vector<Placed> placed_;  // item by item, in creation order
+  // This frame's, kept for their capacity.
+  std::vector<Item> items_;
+  std::vector<Canvas*> canvases_;
+  std::vector<UiDrawnElement> layout_;
   bool dry_ = false;
   std::uint64_t fingerprint_ = 0;
   std::uint64_t drawnFingerprint_ = 0;

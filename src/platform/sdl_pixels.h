@@ -17,6 +17,9 @@ inline SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.
 // A blending, linearly scaled texture of the surface; none when the renderer refuses.
 SdlPtr<SDL_Texture> MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
 
+// Every pixel of the surface fully opaque (false for a surface without alpha it cannot read).
+bool IsOpaque(SDL_Surface* surface);
+
 // The pixel bytes a texture holds (0 for none).
 std::size_t TextureBytes(SDL_Texture* texture);
 

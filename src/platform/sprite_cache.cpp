@@ -79,48 +79,82 @@ int SpriteCache::SizeClass(float pixels) {
 }
 
 SDL_Texture* SpriteCache::Get(const std::string& name, float width, float height) {
+  return Find(name, width, height).texture;
+}
+
+DrawnTexture SpriteCache::Get(const std::string& name, float width, float height, const DrawnAs& as) {
+  const Found found = Find(name, width, height);
+  const bool opaque = found.opaque && as.tint.a == 255;
+  if (!found.texture || !found.sizes || as.w <= 0 || as.h <= 0) return {found.texture, false, opaque};
+  const bool white = as.tint.r == 255 && as.tint.g == 255 && as.tint.b == 255 && as.tint.a == 255;
+  int w = 0, h = 0;
+  if (SDL_QueryTexture(found.texture, nullptr, nullptr, &w, &h) != 0 || (white && w == as.w && h == as.h))
+    return {found.texture, false, opaque};
+  if (SDL_Texture* exact = found.sizes->Get(renderer_, found.texture, as, frame_)) return {exact, true, opaque};
+  return {found.texture, false, opaque};
+}
+
+SpriteCache::Found SpriteCache::Find(const std::string& name, float width, float height) {
   // Plain rectangles: a white texture takes the tint exactly.
-  if (name.empty()) return Solid();
+  if (name.empty()) return {Solid(), &solidSizes_, true};
   Source& src = Load(name);
-  if (src.bytes.empty()) return Placeholder();
+  if (src.bytes.empty()) return {Placeholder(), &placeholderSizes_, true};
   const float scale = std::max({width / float(src.width), height / float(src.height), 0.0f});
   const int side = SizeClass(float(std::max(src.width, src.height)) * scale);
   Texture& entry = textures_[{name, side}];
   entry.lastUsed = frame_;
-  if (entry.texture) return entry.texture.get();
-  SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
-  // Fits the picture into side × side keeping its aspect, so its long side is `side`.
-  SdlPtr<SDL_Surface> surface(rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr);
-  if (rw) SDL_RWclose(rw);
-  if (surface) entry.texture = MakeTexture(renderer_, surface.get());
   if (!entry.texture) {
-    SdlWarn(log_, "sprite not drawn: " + name + ": " + SDL_GetError());
-    textures_.erase({name, side});
-    src.bytes.clear();
-    return Placeholder();
+    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
+    // Fits the picture into side × side keeping its aspect, so its long side is `side`.
+    SdlPtr<SDL_Surface> surface(rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    if (surface) entry.texture = makeTexture_(renderer_, surface.get());
+    entry.opaque = surface && IsOpaque(surface.get());
   }
-  return entry.texture.get();
+  if (!entry.texture) {
+    // Likely short of memory: this size is tried again on a later frame.
+    if (!src.failWarned) SdlWarn(log_, "sprite not drawn: " + name + ": " + SDL_GetError());
+    src.failWarned = true;
+    textures_.erase({name, side});
+    return {Placeholder(), nullptr, true};
+  }
+  return {entry.texture.get(), &entry.sizes, entry.opaque};
 }
 
 std::size_t SpriteCache::EndFrame(bool drawn) {
-  if (!drawn)
-    for (auto& [key, entry] : textures_)
+  if (!drawn) {
+    for (auto& [key, entry] : textures_) {
       if (entry.lastUsed + 1 == frame_) entry.lastUsed = frame_;
+      entry.sizes.StoodStill(frame_ - 1, frame_);
+    }
+    placeholderSizes_.StoodStill(frame_ - 1, frame_);
+    solidSizes_.StoodStill(frame_ - 1, frame_);
+  }
   ++frame_;
-  std::size_t freed = 0;
+  const std::uint64_t keepSizesFrom = frame_ > ExactSizes::kKeepFrames ? frame_ - ExactSizes::kKeepFrames : 0;
+  std::size_t freed = placeholderSizes_.Expire(keepSizesFrom) + solidSizes_.Expire(keepSizesFrom);
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastUsed + kKeepFrames >= frame_) {
+      freed += it->second.sizes.Expire(keepSizesFrom);
       ++it;
       continue;
     }
-    freed += TextureBytes(it->second.texture.get());
+    freed += TextureBytes(it->second.texture.get()) + it->second.sizes.Expire(frame_);
     it = textures_.erase(it);
   }
   return freed;
 }
 
+std::size_t SpriteCache::ExactCopyCount() const {
+  std::size_t n = placeholderSizes_.Count() + solidSizes_.Count();
+  for (const auto& [key, entry] : textures_) n += entry.sizes.Count();
+  return n;
+}
+
 void SpriteCache::Clear() {
   textures_.clear();
+  placeholderSizes_ = {};
+  solidSizes_ = {};
   placeholder_.reset();
   solid_.reset();
 }

@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "platform/color.h"
+#include "platform/exact_sizes.h"
 #include "platform/math.h"
 #include "platform/sdl_library.h"
+#include "platform/sdl_pixels.h"
 
 namespace hp {
 
@@ -21,7 +24,7 @@ class Log;
 // quarter octave above, so a picture growing, shrinking or drawn on a window being resized
 // reuses a few textures, drawn scaled down by at most a fifth. Textures not drawn for
 // kKeepFrames frames are freed. A missing or unreadable file gives a placeholder square and one
-// warning per name.
+// warning per name; a texture that cannot be made gives the placeholder for that frame only.
 class SpriteCache {
  public:
   static constexpr int kStep = 16;
@@ -35,31 +38,50 @@ class SpriteCache {
   // A texture covering at least width × height pixels when drawn, valid until the next
   // EndFrame; never null unless the renderer cannot make textures at all.
   SDL_Texture* Get(const std::string& name, float width, float height);
+  // The same, or a copy of it made for exactly how it is drawn (see ExactSizes).
+  DrawnTexture Get(const std::string& name, float width, float height, const DrawnAs& as);
   // Frees the textures not asked for in the last kKeepFrames frames; the bytes of pixels freed.
   // A frame not drawn (the picture stood still) counts as using what the last one used.
   std::size_t EndFrame(bool drawn = true);
+  // Every pixel of the texture Get gives for this size opaque.
+  bool Opaque(const std::string& name, float width, float height) { return Find(name, width, height).opaque; }
   // The picture's own size from its file (the placeholder's when missing).
   Vec2 NativeSize(const std::string& name);
   bool IsMissing(const std::string& name);
   // Rasterised pictures held (the plain-rectangle and placeholder textures not counted).
   std::size_t TextureCount() const { return textures_.size(); }
+  // Copies made for how pictures are drawn (see ExactSizes).
+  std::size_t ExactCopyCount() const;
   // Frees every texture; pictures already read stay known.
   void Clear();
   // The texture side for a picture whose long side is drawn `pixels` long.
   static int SizeClass(float pixels);
+  // Makes the textures of rasterised pictures (MakeTexture unless replaced, as a test does to
+  // see a failure).
+  using TextureMaker = std::function<SdlPtr<SDL_Texture>(SDL_Renderer*, SDL_Surface*)>;
+  void SetTextureMaker(TextureMaker maker) { makeTexture_ = std::move(maker); }
 
  private:
   struct Source {
     std::string bytes;  // the SVG file; empty when missing
     int width = 0, height = 0;
+    bool failWarned = false;
   };
   struct Texture {
     SdlPtr<SDL_Texture> texture;
     std::uint64_t lastUsed = 0;
+    ExactSizes sizes;
+    bool opaque = false;
+  };
+  struct Found {
+    SDL_Texture* texture;
+    ExactSizes* sizes;  // the copies kept with it; none for a stand-in
+    bool opaque;
   };
   Source& Load(const std::string& name);
   SDL_Texture* Placeholder();
   SDL_Texture* Solid();
+  Found Find(const std::string& name, float width, float height);
 
   SDL_Renderer* renderer_;
   std::filesystem::path dir_;
@@ -69,6 +91,8 @@ class SpriteCache {
   std::map<std::pair<std::string, int>, Texture> textures_;
   SdlPtr<SDL_Texture> placeholder_;
   SdlPtr<SDL_Texture> solid_;
+  ExactSizes placeholderSizes_, solidSizes_;
+  TextureMaker makeTexture_ = MakeTexture;
 };
 
 }  // namespace hp

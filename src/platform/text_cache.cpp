@@ -71,6 +71,12 @@ void TextCache::SetFontFile(std::filesystem::path path) {
   fontWarned_ = false;
 }
 
+std::size_t TextCache::ExactCopyCount() const {
+  std::size_t n = 0;
+  for (const auto& [key, text] : texts_) n += text.sizes.Count();
+  return n;
+}
+
 void TextCache::Clear() {
   texts_.clear();
   fonts_.clear();
@@ -82,19 +88,31 @@ int TextCache::FontSizeFor(float pixels) {
   return std::clamp(size, 1, kMaxFontSize);
 }
 
+DrawnTexture TextCache::Drawn(Text& text, const DrawnAs& as) {
+  const bool opaque = as.tint.a == 255;  // a text's colour is in its pixels; only its alpha tints
+  if (as.w <= 0 || as.h <= 0 || (opaque && as.w == text.width && as.h == text.height)) return {text.texture.get(), false};
+  if (SDL_Texture* exact = text.sizes.Get(renderer_, text.texture.get(), as, frame_)) return {exact, true};
+  return {text.texture.get(), false};
+}
+
 std::size_t TextCache::EndFrame(bool drawn) {
   // Fonts only make textures: a picture standing still needs none.
-  if (!drawn)
-    for (auto& [key, text] : texts_)
+  if (!drawn) {
+    for (auto& [key, text] : texts_) {
       if (text.lastUsed + 1 == frame_) text.lastUsed = frame_;
+      text.sizes.StoodStill(frame_ - 1, frame_);
+    }
+  }
   ++frame_;
+  const std::uint64_t keepSizesFrom = frame_ > ExactSizes::kKeepFrames ? frame_ - ExactSizes::kKeepFrames : 0;
   std::size_t freed = 0;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.lastUsed + kKeepFrames >= frame_) {
+      freed += it->second.sizes.Expire(keepSizesFrom);
       ++it;
       continue;
     }
-    freed += std::size_t(it->second.width) * std::size_t(it->second.height) * 4;
+    freed += std::size_t(it->second.width) * std::size_t(it->second.height) * 4 + it->second.sizes.Expire(frame_);
     it = texts_.erase(it);
   }
   for (auto it = fonts_.begin(); it != fonts_.end();)
@@ -118,7 +136,7 @@ TTF_Font* TextCache::OpenFont(int pixelSize, int outline) {
   return entry.font.get();
 }
 
-const TextCache::Text* TextCache::Get(const Request& rq) {
+TextCache::Text* TextCache::Get(const Request& rq) {
   const SDL_Color c = ToSdl(rq.color);
   std::string key = rq.text;
   key += '\x1f' + std::to_string(rq.pixelSize) + ' ' + std::to_string(c.r) + ' ' + std::to_string(c.g) + ' ' +

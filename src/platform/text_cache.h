@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/color.h"
+#include "platform/exact_sizes.h"
 #include "platform/sdl_library.h"
 #include "platform/ui.h"
 
@@ -33,6 +34,7 @@ class TextCache {
     SdlPtr<SDL_Texture> texture;
     int width = 0, height = 0;  // texture pixels
     std::uint64_t lastUsed = 0;
+    ExactSizes sizes;
   };
   struct Request {
     std::string text;
@@ -56,12 +58,15 @@ class TextCache {
   // The font size a text drawn `pixels` high is rendered at.
   static int FontSizeFor(float pixels);
   // The text's texture, valid until the next EndFrame; none when it cannot be rendered.
-  const Text* Get(const Request& request);
+  Text* Get(const Request& request);
+  // The text's texture, or a copy of it made for exactly how it is drawn (see ExactSizes).
+  DrawnTexture Drawn(Text& text, const DrawnAs& as);
   // Frees what was not used in the last kKeepFrames frames; the bytes of pixels freed.
   // A frame not drawn (the picture stood still) counts as using what the last one used.
   std::size_t EndFrame(bool drawn = true);
   void Clear();
   std::size_t TextCount() const { return texts_.size(); }
+  std::size_t ExactCopyCount() const;
   std::size_t FontCount() const { return fonts_.size(); }
 
  private:

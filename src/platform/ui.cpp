@@ -9,17 +9,27 @@
 namespace hp {
 namespace {
 
+constexpr UiRect::Rect kWholeReference{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+
+// Where `rect` lies in its parent's reference rectangle `outer`.
+UiRect::Rect PlaceIn(const UiRect::Rect& outer, const UiRect& rect) {
+  const float cx = outer.x + rect.anchor.x * outer.w + rect.position.x;
+  const float cy = outer.y + rect.anchor.y * outer.h + rect.position.y;
+  return {cx - rect.size.x * 0.5f, cy - rect.size.y * 0.5f, rect.size.x, rect.size.y};
+}
+
+// r scaled by s about the centre of `around`, as an appearing element scales what it holds.
+UiRect::Rect ScaledAbout(const UiRect::Rect& r, const UiRect::Rect& around, float s) {
+  const float cx = around.x + around.w * 0.5f, cy = around.y + around.h * 0.5f;
+  return {cx + (r.x - cx) * s, cy + (r.y - cy) * s, r.w * s, r.h * s};
+}
+
 // An element's rectangle on the reference screen, y up: x, y is the bottom-left corner.
 UiRect::Rect ReferenceRect(const GameObject& object) {
   const UiRect* rect = object.GetComponent<UiRect>();
   const GameObject* parent = object.parentPtr();
-  const UiRect::Rect outer = parent && parent->GetComponent<UiRect>()
-                                 ? ReferenceRect(*parent)
-                                 : UiRect::Rect{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
-  if (!rect) return outer;
-  const float cx = outer.x + rect->anchor.x * outer.w + rect->position.x;
-  const float cy = outer.y + rect->anchor.y * outer.h + rect->position.y;
-  return {cx - rect->size.x * 0.5f, cy - rect->size.y * 0.5f, rect->size.x, rect->size.y};
+  const UiRect::Rect outer = parent && parent->GetComponent<UiRect>() ? ReferenceRect(*parent) : kWholeReference;
+  return rect ? PlaceIn(outer, *rect) : outer;
 }
 
 UiRect::Rect ToScreen(const Engine& engine, const UiRect::Rect& r) {
@@ -71,12 +81,7 @@ UiRect::Rect UiRect::DrawnRect() const {
   Rect r = ScreenRect();
   // Innermost first: an outer pop-in moves the inner centres too.
   for (const GameObject* g = &gameObject(); g; g = g->parentPtr()) {
-    const AppearAnimation* a = RunningAppear(*g);
-    if (!a) continue;
-    const Rect around = ObjectScreenRect(*g);
-    const float cx = around.x + around.w * 0.5f, cy = around.y + around.h * 0.5f;
-    const float s = a->scale();
-    r = {cx + (r.x - cx) * s, cy + (r.y - cy) * s, r.w * s, r.h * s};
+    if (const AppearAnimation* a = RunningAppear(*g)) r = ScaledAbout(r, ObjectScreenRect(*g), a->scale());
   }
   return r;
 }
@@ -92,15 +97,71 @@ std::vector<GameObject*> UiObjectsInDrawOrder(const Engine& engine) {
   return UiObjectsInDrawOrder(engine.FindObjectsOfType<Canvas>());
 }
 
-std::vector<GameObject*> UiObjectsInDrawOrder(std::vector<Canvas*> found) {
+namespace {
+
+std::vector<Canvas*> RootCanvasesInOrder(std::vector<Canvas*> found) {
   std::vector<Canvas*> canvases;
   for (Canvas* c : found)
     if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+// An appearing element around the one being laid out: its screen rectangle and scale.
+struct Appearing {
+  UiRect::Rect around;
+  float scale;
+};
+
+// CollectTree, with each element's values computed as ReferenceRect, DrawnRect and
+// UiAppearScale compute them: the same operations in the same order, so the same floats.
+// `outer` is the parent's reference rectangle when the parent has a UiRect; `appearing`
+// holds the appearing ancestors, outermost first.
+void LayOutTree(GameObject& object, const Engine& engine, const UiRect::Rect* outer,
+                std::vector<Appearing>& appearing, std::vector<UiDrawnElement>& out) {
+  if (!object.activeSelf() || object.removing()) return;
+  const UiRect* rect = object.GetComponent<UiRect>();
+  const UiRect::Rect around = outer ? *outer : kWholeReference;
+  const UiRect::Rect reference = rect ? PlaceIn(around, *rect) : around;
+  const std::size_t depth = appearing.size();
+  if (const AppearAnimation* a = RunningAppear(object))
+    appearing.push_back({ToScreen(engine, reference), a->scale()});
+  UiDrawnElement& e = out.emplace_back(UiDrawnElement{&object, rect, {}, 1});
+  if (rect) {
+    UiRect::Rect r = ToScreen(engine, reference);
+    for (std::size_t i = appearing.size(); i-- > 0;) r = ScaledAbout(r, appearing[i].around, appearing[i].scale);
+    e.drawn = r;
+  }
+  for (std::size_t i = appearing.size(); i-- > 0;) e.grow *= appearing[i].scale;
+  for (const auto& child : object.children())
+    if (GameObject* g = child.get()) LayOutTree(*g, engine, rect ? &reference : nullptr, appearing, out);
+  appearing.resize(depth);
+}
+
+}  // namespace
+
+std::vector<GameObject*> UiObjectsInDrawOrder(std::vector<Canvas*> found) {
   std::vector<GameObject*> out;
-  for (Canvas* c : canvases) CollectTree(c->gameObject(), out);
+  for (Canvas* c : RootCanvasesInOrder(std::move(found))) CollectTree(c->gameObject(), out);
   return out;
+}
+
+void UiLayoutInDrawOrder(std::vector<Canvas*> found, std::vector<UiDrawnElement>& out) {
+  out.clear();
+  std::vector<Appearing> appearing;
+  for (Canvas* c : RootCanvasesInOrder(std::move(found))) {
+    GameObject& root = c->gameObject();
+    // Above a canvas the walk up is short and rare: done the plain way.
+    appearing.clear();
+    const GameObject* parent = root.parentPtr();
+    for (const GameObject* g = parent; g; g = g->parentPtr())
+      if (const AppearAnimation* a = RunningAppear(*g))
+        appearing.insert(appearing.begin(), Appearing{ObjectScreenRect(*g), a->scale()});
+    const bool framed = parent && parent->GetComponent<UiRect>();
+    const UiRect::Rect outer = framed ? ReferenceRect(*parent) : UiRect::Rect{};
+    LayOutTree(root, root.engine(), framed ? &outer : nullptr, appearing, out);
+  }
 }
 
 bool PointerOverUi(Engine& engine, Vec2 screen) {

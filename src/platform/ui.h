@@ -16,6 +16,7 @@ class GameObject;
 // screen of 540 × 960 that is scaled to fit the real one.
 class Canvas final : public Component {
  public:
+  bool Drawn() const override { return true; }
   static constexpr float kReferenceWidth = 540;
   static constexpr float kReferenceHeight = 960;
   int sortingOrder = 0;  // canvases draw in this order
@@ -94,6 +95,17 @@ bool PointerOverUi(Engine& engine, Vec2 screen);
 std::vector<GameObject*> UiObjectsInDrawOrder(const Engine& engine);
 // The same, from the active scene's canvases already found (any order, inactive ones too).
 std::vector<GameObject*> UiObjectsInDrawOrder(std::vector<Canvas*> found);
+
+// An element of UiObjectsInDrawOrder as it is drawn: its UiRect (none on a bare object), its
+// DrawnRect and its UiAppearScale, the same values those give, each tree worked out in one
+// pass from the top instead of a walk up from every element.
+struct UiDrawnElement {
+  GameObject* object;
+  const UiRect* rect;
+  UiRect::Rect drawn;  // meaningful with a rect
+  float grow;
+};
+void UiLayoutInDrawOrder(std::vector<Canvas*> found, std::vector<UiDrawnElement>& out);
 
 // The short pop-in of a menu panel; calls onFinished when it has played.
 class AppearAnimation final : public Component {

@@ -27,16 +27,11 @@ constexpr Color kGreen = Color::Rgb(0x20c040);
 class DrawOnChange : public ::testing::Test {
  protected:
   DrawOnChange()
-      : engine_(Options()),
+      : engine_(testing::DrawingOptions(assets_.dir())),
         target_(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32)),
         renderer_(SDL_CreateSoftwareRenderer(target_.get())),
         draw_(renderer_.get(), assets_.dir()) {
-    auto cam = engine_.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->SetPosition({0, 0, -10});
-    camera_ = &cam->AddComponent<Camera>();
-    camera_->orthographicSize = 5;
-    camera_->background = kSky;
+    camera_ = &testing::AddMainCamera(engine_, kSky);
     sprite_ = &engine_.CreateObject("box")->AddComponent<SpriteRenderer>();
     sprite_->sprite = "white";
     sprite_->color = kRed;
@@ -46,13 +41,6 @@ class DrawOnChange : public ::testing::Test {
     text_ = &engine_.CreateObject("text")->AddComponent<TextMesh>();
     text_->text = "12";
     text_->gameObject().SetPosition({0, 3});
-  }
-  EngineOptions Options() {
-    testing::UseDummyDrivers();
-    EngineOptions o;
-    o.assetsDir = assets_.dir();
-    o.captureLog = true;
-    return o;
   }
   // Runs a frame of the engine and offers it to the drawing.
   bool Frame() {

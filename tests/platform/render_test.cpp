@@ -175,20 +175,8 @@ TEST(RenderSprites, TexturesNotDrawnForAWhileAreFreed) {
 // A 540 × 960 scene seen by a camera of size 5 at the origin: 96 pixels a world unit.
 class RenderScreenshot : public ::testing::Test {
  protected:
-  RenderScreenshot() : engine_(Options()) {
-    auto cam = engine_.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->SetPosition({0, 0, -10});
-    camera_ = &cam->AddComponent<Camera>();
-    camera_->orthographicSize = 5;
-    camera_->background = kSky;
-  }
-  EngineOptions Options() {
-    testing::UseDummyDrivers();
-    EngineOptions o;
-    o.assetsDir = assets_.dir();
-    o.captureLog = true;
-    return o;
+  RenderScreenshot() : engine_(testing::DrawingOptions(assets_.dir())) {
+    camera_ = &testing::AddMainCamera(engine_, kSky);
   }
   SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Color color, int order = 0,
                          const std::string& layer = "Default") {
@@ -368,6 +356,58 @@ TEST_F(RenderScreenshot, AppearingPanelShrinksItsChildrenTowardItsCentre) {
   const Picture p = Shoot();
   EXPECT_TRUE(Near(p.At(330, 480), kRed));
   EXPECT_TRUE(Near(p.At(380, 480), kSky));
+}
+
+// The one-pass layout must give exactly what the walk up from each element gives, nested
+// pop-ins at different stages included.
+TEST_F(RenderScreenshot, TheInterfaceLayoutPassMatchesTheWalkUpFromEachElement) {
+  auto canvas = engine_.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  auto outer = engine_.CreateObject("Outer", canvas);
+  auto& outerRect = outer->AddComponent<UiRect>();
+  outerRect.anchor = {0.3f, 0.7f};
+  outerRect.position = {13.7f, -41.3f};
+  outerRect.size = {333.3f, 271.9f};
+  auto bare = engine_.CreateObject("Bare", outer);  // no UiRect: its children get the whole screen
+  bare->AddComponent<UiImage>();
+  auto underBare = engine_.CreateObject("UnderBare", bare);
+  underBare->AddComponent<UiRect>().size = {50, 70};
+  underBare->AddComponent<UiImage>();
+  for (int frame = 0; frame < 20; ++frame) {
+    if (frame == 0) outer->AddComponent<AppearAnimation>();
+    if (frame == 2) bare->AddComponent<AppearAnimation>();  // scales about its parent's rectangle
+    if (frame == 4) {
+      auto inner = engine_.CreateObject("Inner", outer);
+      auto& r = inner->AddComponent<UiRect>();
+      r.anchor = {1, 0.25f};
+      r.position = {-17.1f, 9.9f};
+      r.size = {101.7f, 55.3f};
+      inner->AddComponent<AppearAnimation>().duration = 0.4f;
+      auto leaf = engine_.CreateObject("Leaf", inner);
+      auto& l = leaf->AddComponent<UiRect>();
+      l.anchor = {0.1f, 0.9f};
+      l.size = {23.3f, 31.7f};
+      leaf->AddComponent<UiLabel>().text = "x";
+    }
+    std::vector<UiDrawnElement> layout;
+    UiLayoutInDrawOrder(engine_.FindObjectsOfType<Canvas>(), layout);
+    const std::vector<GameObject*> order = UiObjectsInDrawOrder(engine_);
+    ASSERT_EQ(layout.size(), order.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      SCOPED_TRACE(order[i]->name() + " at frame " + std::to_string(frame));
+      ASSERT_EQ(layout[i].object, order[i]);
+      EXPECT_EQ(layout[i].grow, UiAppearScale(*order[i]));
+      const UiRect* rect = order[i]->GetComponent<UiRect>();
+      ASSERT_EQ(layout[i].rect, rect);
+      if (!rect) continue;
+      const UiRect::Rect walked = rect->DrawnRect();
+      EXPECT_EQ(layout[i].drawn.x, walked.x);
+      EXPECT_EQ(layout[i].drawn.y, walked.y);
+      EXPECT_EQ(layout[i].drawn.w, walked.w);
+      EXPECT_EQ(layout[i].drawn.h, walked.h);
+    }
+    engine_.RunFrame();
+  }
 }
 
 // Counts pixels near a colour in a box.

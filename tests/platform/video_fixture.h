@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/camera.h"
 #include "platform/color.h"
 #include "platform/engine.h"
 #include "platform/sdl_library.h"
@@ -28,6 +29,27 @@ inline EngineOptions ScreenOf(Vec2 size) {
 inline void UseDummyDrivers() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// An engine for a drawing test: dummy drivers, pictures from `assets`, the log kept.
+inline EngineOptions DrawingOptions(const std::filesystem::path& assets) {
+  UseDummyDrivers();
+  EngineOptions o;
+  o.assetsDir = assets;
+  o.captureLog = true;
+  return o;
+}
+
+// The main camera of a drawing test: size 5 at the origin, 96 pixels a world unit on the
+// 540 × 960 screen.
+inline Camera& AddMainCamera(Engine& engine, Color background) {
+  Ref<GameObject> cam = engine.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->SetPosition({0, 0, -10});
+  Camera& camera = cam->AddComponent<Camera>();
+  camera.orthographicSize = 5;
+  camera.background = background;
+  return camera;
 }
 
 // assets/sprites with "white" (a solid white square, so a tint is the drawn colour) and
