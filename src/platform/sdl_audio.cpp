@@ -14,6 +14,10 @@ int MixVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_
 // over the music would clip at full gain. Music also sits under the effects.
 constexpr float kEffectsHeadroom = 0.6f;
 constexpr float kMusicHeadroom = 0.45f;
+// One-shots take any free channel of theirs, never the music's.
+constexpr int kEffectsGroup = 1;
+constexpr int kMusicChannel = SdlAudio::kChannels;
+constexpr int kMusicFadeInMs = 250;
 
 }  // namespace
 
@@ -30,20 +34,18 @@ SdlAudio::SdlAudio(const std::filesystem::path& assetsDir, Log& log)
     return;
   }
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kBufferSamples) != 0) {
     log_.Info(std::string("no audio device, playing silently: ") + Mix_GetError());
     Mix_Quit();
     return;
   }
   mixerOpen_ = true;
-  Mix_AllocateChannels(kChannels);
+  Mix_AllocateChannels(kChannels + 1);
+  Mix_GroupChannels(0, kChannels - 1, kEffectsGroup);
 }
 
 SdlAudio::~SdlAudio() {
-  if (mixerOpen_) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-  }
+  if (mixerOpen_) Mix_HaltChannel(-1);
   chunks_.clear();
   music_.clear();
   if (mixerOpen_) {
@@ -61,46 +63,52 @@ std::filesystem::path SdlAudio::Find(const AudioClip& clip) {
   return {};
 }
 
-void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
-  if (clip.empty()) return;
-  auto it = chunks_.find(clip);
-  if (it == chunks_.end()) {
+Mix_Chunk* SdlAudio::Load(std::map<AudioClip, Chunk>& cache, const AudioClip& clip, const char* what) {
+  auto it = cache.find(clip);
+  if (it == cache.end()) {
     const auto path = Find(clip);
     Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.string().c_str());
     if (!chunk)
-      log_.Warning("sound clip not played: " + clip +
-                   (path.empty() ? std::string(" (no file)") : std::string(": ") + Mix_GetError()));
-    it = chunks_.emplace(clip, chunk).first;
+      log_.Warning(what + clip + (path.empty() ? std::string(" (no file)") : std::string(": ") + Mix_GetError()));
+    it = cache.emplace(clip, chunk).first;
   }
-  if (!it->second) return;
+  return it->second.get();
+}
+
+void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
+  if (clip.empty()) return;
+  Mix_Chunk* chunk = Load(chunks_, clip, "sound clip not played: ");
+  if (!chunk) return;
   // Set the volume before starting, so no samples play at the channel's old volume.
-  int channel = Mix_GroupAvailable(-1);
-  if (channel < 0) channel = Mix_GroupOldest(-1);
+  int channel = Mix_GroupAvailable(kEffectsGroup);
+  if (channel < 0) channel = Mix_GroupOldest(kEffectsGroup);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
   Mix_Volume(channel, MixVolume(volume * kEffectsHeadroom));
-  Mix_PlayChannel(channel, it->second.get(), 0);
+  Mix_PlayChannel(channel, chunk, 0);
 }
 
 void SdlAudio::PlayMusic(const AudioClip& clip, float volume) {
   if (clip.empty()) return;
-  auto it = music_.find(clip);
-  if (it == music_.end()) {
-    const auto path = Find(clip);
-    Mix_Music* m = path.empty() ? nullptr : Mix_LoadMUS(path.string().c_str());
-    if (!m)
-      log_.Warning("music not played: " + clip +
-                   (path.empty() ? std::string(" (no file)") : std::string(": ") + Mix_GetError()));
-    it = music_.emplace(clip, m).first;
-  }
-  if (!it->second) return;
-  Mix_VolumeMusic(MixVolume(volume * kMusicHeadroom));
+  Mix_Chunk* chunk = Load(music_, clip, "music not played: ");
+  if (!chunk) return;
+  // The level rides on the clip, the fade on the channel: a fade ends by putting back the
+  // channel's volume from its start, which would undo a change made while it ran.
+  Mix_HaltChannel(kMusicChannel);
+  Mix_VolumeChunk(chunk, MixVolume(volume * kMusicHeadroom));
+  Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
   // A short fade-in: the loop does not start from silence, and would click otherwise.
-  Mix_FadeInMusic(it->second.get(), -1, 250);
+  Mix_FadeInChannel(kMusicChannel, chunk, -1, kMusicFadeInMs);
+  playingMusic_ = chunk;
 }
 
-void SdlAudio::SetMusicVolume(float volume) { Mix_VolumeMusic(MixVolume(volume * kMusicHeadroom)); }
+void SdlAudio::SetMusicVolume(float volume) {
+  if (playingMusic_) Mix_VolumeChunk(playingMusic_, MixVolume(volume * kMusicHeadroom));
+}
 
-void SdlAudio::StopMusic() { Mix_HaltMusic(); }
+void SdlAudio::StopMusic() {
+  Mix_HaltChannel(kMusicChannel);
+  playingMusic_ = nullptr;
+}
 
 }  // namespace hp

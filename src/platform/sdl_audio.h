@@ -13,12 +13,18 @@ namespace hp {
 class Log;
 class SdlLibrary;
 
-// Sound through SDL_mixer: 32 channels so one-shots overlap, and one looping music track.
-// Clips are assets/sounds/<clip>.wav or .ogg, loaded on first use.
+// Sound through SDL_mixer: 32 channels so one-shots overlap, and one more for the looping
+// music. Clips are assets/sounds/<clip>.wav or .ogg, loaded on first use. Music is decoded
+// whole when first played and looped from memory: decoding it as it plays kept the mixer's
+// thread busy the whole time the game ran (the 20 s loop costs 3.5 MB).
 class SdlAudio final : public AudioBackend {
  public:
   static constexpr int kFrequency = 44100;
-  static constexpr int kChannels = 32;
+  static constexpr int kChannels = 32;  // for one-shots
+  // Samples per mixing pass: 46 ms at 44.1 kHz. The mixer's thread wakes once a pass, and
+  // with the music decoded ahead waking is most of its work; a sound this late after its
+  // picture is still heard with it.
+  static constexpr int kBufferSamples = 2048;
 
   // A silent recording backend (with one log line) when no audio device opens.
   static std::unique_ptr<AudioBackend> Open(const std::filesystem::path& assetsDir, Log& log);
@@ -30,24 +36,27 @@ class SdlAudio final : public AudioBackend {
   void StopMusic() override;
 
   bool IsLoaded(const AudioClip& clip) const { return chunks_.count(clip) && chunks_.at(clip); }
+  bool IsMusicLoaded(const AudioClip& clip) const { return music_.count(clip) && music_.at(clip); }
 
  private:
   SdlAudio(const std::filesystem::path& assetsDir, Log& log);
   struct ChunkDeleter {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
   };
-  struct MusicDeleter {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
-  };
-  // The clip's file, or empty (warned about once) when there is none.
+  using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+  // The clip's file, or empty when there is none.
   std::filesystem::path Find(const AudioClip& clip);
+  // The clip decoded, from `cache` or loaded into it; null (warned about once) when it
+  // cannot be.
+  Mix_Chunk* Load(std::map<AudioClip, Chunk>& cache, const AudioClip& clip, const char* what);
 
   std::unique_ptr<SdlLibrary> library_;
   std::filesystem::path dir_;
   Log& log_;
   bool mixerOpen_ = false;
-  std::map<AudioClip, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;  // null: not loadable
-  std::map<AudioClip, std::unique_ptr<Mix_Music, MusicDeleter>> music_;
+  std::map<AudioClip, Chunk> chunks_;  // null: not loadable
+  std::map<AudioClip, Chunk> music_;   // the same for music
+  Mix_Chunk* playingMusic_ = nullptr;  // in music_
 };
 
 }  // namespace hp

@@ -1,7 +1,10 @@
 #include "platform/audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -74,6 +77,72 @@ TEST(AudioSdl, PlaysTheGameClipsOnTheDummyDevice) {
   }
   EXPECT_EQ(log.Count("no_such_clip"), 2) << "once for each backend";
   EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// The loudest sample the mixer put out over some of its passes. Counted in passes, not in
+// time: a busy machine may hold the mixer's thread back for a while.
+class OutputMeter {
+ public:
+  OutputMeter() { Mix_SetPostMix(&OutputMeter::Measure, this); }
+  ~OutputMeter() { Mix_SetPostMix(nullptr, nullptr); }
+  // Lets `settle` passes go by for what was asked to be heard, then listens over `listen` more.
+  int Peak(int settle, int listen = 5) {
+    WaitPasses(settle);
+    peak_ = 0;
+    WaitPasses(listen);
+    return peak_;
+  }
+
+ private:
+  void WaitPasses(int n) {
+    const int until = passes_ + n;
+    for (int waited = 0; passes_ < until && waited < 10000; waited += 5) SDL_Delay(5);
+  }
+  static void Measure(void* self, Uint8* stream, int bytes) {
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    int loudest = 0;
+    for (int i = 0; i < bytes / 2; ++i) loudest = std::max(loudest, std::abs(int(samples[i])));
+    // Only this pass's samples: a reset while it ran must not bring back an older peak.
+    std::atomic<int>& peak = static_cast<OutputMeter*>(self)->peak_;
+    int seen = peak;
+    while (seen < loudest && !peak.compare_exchange_weak(seen, loudest)) {
+    }
+    ++static_cast<OutputMeter*>(self)->passes_;
+  }
+  std::atomic<int> peak_{0};
+  std::atomic<int> passes_{0};
+};
+
+TEST(AudioSdl, MusicPlaysAtTheLevelAskedForWhateverElsePlays) {
+  ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+  Log log;
+  auto backend = SdlAudio::Open(HEXPOP_SOURCE_ASSETS, log);
+  auto* audio = dynamic_cast<SdlAudio*>(backend.get());
+  ASSERT_NE(audio, nullptr);
+  OutputMeter meter;
+  audio->PlayMusic("music", 1);
+  EXPECT_TRUE(audio->IsMusicLoaded("music"));
+  const int full = meter.Peak(8);
+  EXPECT_GT(full, 1000) << "the music is heard once faded in";
+
+  // Silent one-shots, more than there are channels for them: the music keeps its own.
+  for (int i = 0; i < SdlAudio::kChannels + 8; ++i) audio->PlayOneShot("pops", 0);
+  EXPECT_GT(meter.Peak(3), 1000);
+
+  audio->SetMusicVolume(0);
+  EXPECT_EQ(meter.Peak(3), 0);
+  audio->SetMusicVolume(1);
+  EXPECT_GT(meter.Peak(3), 1000);
+
+  // Turned off while it still fades in (the setting is read just after the music starts).
+  audio->PlayMusic("music", 1);
+  audio->SetMusicVolume(0);
+  EXPECT_EQ(meter.Peak(8), 0) << "the end of the fade-in brings back no level";
+
+  audio->PlayMusic("music", 1);
+  audio->StopMusic();
+  audio->SetMusicVolume(1);
+  EXPECT_EQ(meter.Peak(3), 0) << "stopped music stays stopped";
 }
 
 }  // namespace
