@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "game_setup.h"
+#include "platform/frame_pacer.h"
 #include "platform/sdl_audio.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
@@ -155,15 +157,25 @@ void LoopWindow(std::unique_ptr<WindowRun> run) {
 #else
 
 void LoopWindow(std::unique_ptr<WindowRun> run) {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  FramePacer pacer;
+  // The rate is counted from the end of the first frame, which opens the scene.
+  if (!run->Step()) return;
+  const auto start = FramePacer::Clock::now();
+  const std::uint64_t first = run->frames();
   for (;;) {
-    const Uint64 start = SDL_GetPerformanceCounter();
-    if (!run->Step()) return;
-    // Without vsync (a virtual display) keep to the target frame rate.
-    const int fps = run->engine().targetFrameRate();
-    const double budget = 1.0 / double(fps > 0 ? fps : 60);
-    const double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
-    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+    pacer.WaitForNextFrame(run->engine().targetFrameRate());
+    if (!run->Step()) break;
+  }
+  if (run->dev()) {
+    const double seconds = std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
+    const std::uint64_t frames = run->frames() - first;
+    const FramePacer::Lateness& late = pacer.lateness();
+    std::fprintf(stderr,
+                 "dev: the loop ran %llu frames in %.2f s (%.2f fps), left out %llu after stalls; frames began late "
+                 "by %.1f ms at the median, %.1f ms at the 99th percentile, %.1f ms at most\n",
+                 static_cast<unsigned long long>(frames), seconds, double(frames) / seconds,
+                 static_cast<unsigned long long>(pacer.skipped()), late.PercentileMs(0.5), late.PercentileMs(0.99),
+                 late.maxMs);
   }
 }
 

@@ -27,6 +27,7 @@ class WindowRun {
   Engine& engine() { return *engine_; }
   SdlWindow& window() { return *window_; }
   std::uint64_t frames() const { return frames_; }
+  bool dev() const { return reportPresses_; }
 
  private:
   WindowRun() = default;
