@@ -43,17 +43,17 @@ struct StmtFinalizer {
   void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
 // Busy and locked are conditions of the moment; read-only, full disk and the like are the
-// device's, and must never cost the player the file. The rest means the file itself is one
-// the game cannot use: our statements are fixed, so an error or a type mismatch from them
-// comes from the file's format or schema.
+// device's, and must never cost the player the file. Only codes that say the file itself is
+// damaged or foreign make it unreadable, and so moved aside: a plain error can come from a
+// stale view of a healthy file (its schema changed by another connection). The schema and
+// format checks give their own verdicts.
 Outcome Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
-    case SQLITE_ERROR:
-    case SQLITE_MISMATCH:
       return Outcome::Unreadable;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:

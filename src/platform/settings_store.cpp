@@ -234,6 +234,9 @@ void SettingsStore::Save() {
     WarnOnce(s.outcome == Outcome::Busy ? Trouble::Busy : Trouble::SaveFailed,
              "settings: saving to " + Quoted(file_) + " failed (" + s.message +
                  "); the changes are kept and retried on the next save");
+    // The connection may hold a stale view of the file (its schema changed under it): the
+    // retry starts from a fresh one, which keeps the changes made here.
+    if (s.outcome == Outcome::Failed && !inMemory_) db_.reset();
     return;
   }
   dirty_.clear();

@@ -359,6 +359,24 @@ TEST_F(SettingsStoreFile, FailedSaveKeepsChangesForTheNextSave) {
   EXPECT_EQ(warnings_.size(), 1u);
 }
 
+// An error that does not say the file is damaged ("no such function", from a trigger another
+// program put there for a while) fails that save only: the file stays where it is.
+TEST_F(SettingsStoreFile, AnErrorThatIsNotAboutTheFileMovesNothingAside) {
+  MakeStore(file_);
+  auto store = Open();
+  RunSql(file_, "CREATE TRIGGER passing BEFORE INSERT ON settings BEGIN SELECT no_such_function(); END");
+  store->SetInt("Gems", 41);
+  store->Save();
+  EXPECT_TRUE(AsideFiles().empty());
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("retried"), std::string::npos) << warnings_[0];
+
+  RunSql(file_, "DROP TRIGGER passing");
+  store->Save();
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(Open()->GetInt("Gems"), 41);
+}
+
 TEST_F(SettingsStoreFile, AFileHeldAtOpenIsReadWhenFreeAndDefaultsNeverWinOverIt) {
   struct Case {
     const char* journal;
