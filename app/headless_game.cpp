@@ -235,11 +235,16 @@ std::optional<std::string> HeadlessGame::Shoot(Vec2 world) {
   if (!b || !b->launched) return std::nullopt;  // a release too low shoots nothing
   ++shotsFired_;
   // Settled and resolved: handed to the controller and taken from it; or popped on its way.
-  RunUntil([&] {
+  const bool settled = RunUntil([&] {
     const ball* sb = shot ? shot->GetComponent<ball>() : nullptr;
     const mainscript* m = mainscript::Instance.get();
-    return !sb || !m || (!sb->newBall && m->checkBall != shot);
-  }, 60);
+    // A game over takes no more shots: one settled then is never resolved.
+    const GameState s = GamePlay::GameStatus();
+    return !sb || !m || (!sb->newBall && m->checkBall != shot) ||
+           (!sb->setTarget && (s == GameState::GameOver || s == GameState::Win));
+  }, kShotSettleSeconds);
+  if (!settled && !engine_->quitRequested())
+    return "the shot did not come to rest within " + std::to_string(int(kShotSettleSeconds)) + " s";
   return std::nullopt;
 }
 
@@ -260,7 +265,7 @@ bool HeadlessGame::RunToStableEnd(double maxSeconds) {
     state = s;
     engine_->RunFrame();
   }
-  return false;
+  return engine_->quitRequested();
 }
 
 std::string HeadlessGame::ReportJson() const {

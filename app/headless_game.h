@@ -53,9 +53,13 @@ class HeadlessGame {
   // Performs one action; an error message when it cannot be done. A shot waits until one
   // can be launched and returns once it has settled and been resolved.
   std::optional<std::string> Perform(const ScriptAction& action);
-  // Runs on until the level is won or lost, or nothing has happened for 2 s of game time:
-  // no shot alive, nothing moving, the state unchanged. False when that never came.
-  bool RunToStableEnd(double maxSeconds = 600);
+  // Runs on until the level is won or lost, the game quits, or nothing has happened for 2 s
+  // of game time: no shot alive, nothing moving, the state unchanged. False when that never
+  // came within maxSeconds.
+  static constexpr double kStableEndSeconds = 600;
+  bool RunToStableEnd(double maxSeconds = kStableEndSeconds);
+  // How long a shot script's shot may take to settle and be resolved.
+  static constexpr double kShotSettleSeconds = 60;
   std::string ReportJson() const;
   int shotsFired() const { return shotsFired_; }
   // The "GAME_STATE -> …" lines logged so far, in order.

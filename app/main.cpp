@@ -78,7 +78,9 @@ int Simulate(const CommandLine& cl) {
   if (!game) return Fail(error);
   game->CloseGoalPanel();
   if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
-  game->RunToStableEnd();
+  if (!game->RunToStableEnd())
+    return Fail(cl.shots.string() + ": the game did not come to rest within " +
+                std::to_string(int(HeadlessGame::kStableEndSeconds)) + " s after the script");
   std::fputs(game->ReportJson().c_str(), stdout);
   return 0;
 }

@@ -15,7 +15,7 @@ class GameObject;
 
 // The behaviour of one bubble: on the board, waiting in a supply box, in flight or falling.
 // A bubble on the board keeps this switched off; contacts still reach it.
-class ball : public Component {
+class ball final : public Component {
  public:
   std::array<std::string, 2> boosts;  // the colour-ball and the fire-ball pictures
   bool isTarget = false;              // a top-row bubble of a star level
@@ -59,8 +59,12 @@ class ball : public Component {
 
   // Ends the flight; with pulltoMesh the bubble then looks for its cell.
   void StopBall(bool pulltoMesh = true, Ref<GameObject> otherBall = {});
-  // The search for the free cell a stopped shot settles in; runs across physics steps.
+  // The search for the free cell a stopped shot settles in; runs across physics steps. A shot
+  // with no free cell within kMaxCellSearch pops.
   Routine pullToMesh(Ref<GameObject> otherBall = {});
+  static constexpr float kMaxCellSearch = 3;
+  // A shot still flying this long after its launch will never land.
+  static constexpr double kLostShotSeconds = 8;
   // Pops a board bubble that has crossed into a popping object or the supply boxes.
   void CheckBallCrossedBorder();
   // The win sequence's bonus shot: launched, then falling 0.4 s later.
@@ -78,8 +82,8 @@ class ball : public Component {
   // Colour matching on the settled shot: a group of three or more pops and scores.
   void checkNearestColor();
   void checkNextNearestColor(BallList& b, int counter);
-  // Pops the entries of *b in turn; a pause shorter than a frame means the next frame.
-  Routine DestroyCor(std::shared_ptr<BallList> b, float speed = 0.1f);
+  // Has the controller pop the entries of *b in turn (mainscript::PopInTurn).
+  void DestroyCor(std::shared_ptr<BallList> b, float speed = 0.1f);
   // The pop of this bubble: grow, burst into particles, gone 1 s later.
   Routine explode();
   void DestroySingle(GameObject& obj, float speed = 0.1f);

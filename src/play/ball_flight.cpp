@@ -118,7 +118,11 @@ void ball::ApplyBorders() {
   GameObject& self = gameObject();
   const Vec3 p = self.position();
   Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
-  if (p.y <= bottomBorder && target.y < 0) {
+  // A shot can lose its way for good: sliding along the top of a wheel level from wall to
+  // wall, or leaving through the top. Long after any shot that lands, it pops where it is,
+  // as at the bottom, and the next one can be shot.
+  const bool lost = engine().time() - startTime > kLostShotSeconds;
+  if ((p.y <= bottomBorder && target.y < 0) || lost) {
     growUp();
     StopBall(false);
     return;
@@ -165,7 +169,7 @@ void ball::HandleContact(GameObject& other) {
       DestroySingle(other);
     } else {
       StopBall(true);
-      StartRoutine(DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f));
+      DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f);
     }
     return;
   }
@@ -177,7 +181,7 @@ void ball::HandleContact(GameObject& other) {
   if (otherName == "TopBorder" && setTarget && (mode == ModeGame::Vertical || mode == ModeGame::Animals) &&
       !findMesh) {
     StopBall(true);
-    if (fireBall) StartRoutine(DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f));
+    if (fireBall) DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f);
   }
 }
 
@@ -244,6 +248,12 @@ Routine ball::pullToMesh(Ref<GameObject>) {
     co_await NextFixedStep{};
     dropTarget = gameObject().position();
     if (findMesh) searchRadius += 0.2f;
+    if (findMesh && searchRadius > kMaxCellSearch) {
+      // Every cell around is taken: nowhere to settle, so the shot pops where it stopped.
+      findMesh = false;
+      DestroySingle(gameObject());
+      co_return;
+    }
     co_await NextFixedStep{};
   }
   if (mainscript* m = mainscript::Instance.get()) m->connectNearBallsGlobal();

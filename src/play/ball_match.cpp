@@ -69,7 +69,7 @@ void ball::checkNearestColor() {
   if (m) m->countOfPreparedToDestroy = int(group->size());
   if (group->size() >= 3) {
     if (m) m->SetComboCount(m->ComboCount() + 1);
-    StartRoutine(DestroyCor(group, 1e-5f));
+    DestroyCor(group, 1e-5f);
     if (m) m->CheckFreeChicken();
   } else if (m) {
     m->bounceCounter += 1;
@@ -82,28 +82,35 @@ void ball::checkNearestColor() {
 
 void ball::checkNextNearestColor(BallList& b, int counter) { CollectSameColor(gameObject(), b, counter); }
 
-Routine ball::DestroyCor(std::shared_ptr<BallList> b, float speed) {
+// The controller runs the sequence, not the shot, although the shot comes first in it: a shot
+// is gone 1.1 s after its own pop, long before the last of a big group has popped.
+Routine mainscript::PopInTurn(Ref<GameObject> shot, std::shared_ptr<BallList> b, float speed) {
   const BallList entries = *b;
-  if (mainscript* m = mainscript::Instance.get()) m->bounceCounter = 0;
+  bounceCounter = 0;
   int scoreCounter = 0, rate = 0, soundPool = 0;
+  Vec3 shotAt = shot ? shot->position() : Vec3{};
   for (const Ref<GameObject>& entry : entries) {
     GameObject* e = entry.get();
     if (!e) continue;
     LeaveBoard(*e);
     StartPop(*e);
     ++soundPool;
-    if (Collider2D* first = gameObject().GetComponent<Collider2D>()) first->SetEnabled(false);
+    if (Collider2D* first = shot ? shot->GetComponent<Collider2D>() : nullptr) first->SetEnabled(false);
     if (scoreCounter >= 4) {
       rate += 10;
       scoreCounter += rate;
     }
     scoreCounter += 10;
-    if (b->size() >= 11 && engine().random().Range(0, 10) >= 6)
-      if (mainscript* m = mainscript::Instance.get(); m && m->perfect) m->perfect->SetActive(true);
+    if (b->size() >= 11 && engine().random().Range(0, 10) >= 6 && perfect) perfect->SetActive(true);
     MarkDestroyed(*e);
     if (b->size() < 10 || soundPool % 20 == 0) co_await WaitForSeconds{speed};
+    if (shot) shotAt = shot->position();
   }
-  if (mainscript* m = mainscript::Instance.get()) m->PopupScore(scoreCounter, gameObject().position());
+  PopupScore(scoreCounter, shotAt);
+}
+
+void ball::DestroyCor(std::shared_ptr<BallList> b, float speed) {
+  if (mainscript* m = mainscript::Instance.get()) m->StartRoutine(m->PopInTurn(gameObject().self(), std::move(b), speed));
 }
 
 Routine ball::explode() {
@@ -155,7 +162,7 @@ void ball::growUpPlaySound() {
   Invoke("growUpDelayed", 1.0f / float(k), [this] { growUpDelayed(); });
 }
 
-void ball::destroy(std::shared_ptr<BallList> b, float speed) { StartRoutine(DestroyCor(std::move(b), speed)); }
+void ball::destroy(std::shared_ptr<BallList> b, float speed) { DestroyCor(std::move(b), speed); }
 
 void ball::destroy() {
   growUpPlaySound();

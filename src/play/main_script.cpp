@@ -1,6 +1,7 @@
 #include "play/main_script.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/engine.h"
 #include "level/creator_ball.h"
@@ -22,9 +23,9 @@ namespace hp {
 
 namespace {
 
-std::optional<BallColor> ColorFromTag(const std::string& tag) {
+std::optional<BallColor> ColorFromTag(std::string_view tag) {
   for (int v = 1; v <= 7; ++v)
-    if (tag == BallColorName(BallColor(v))) return BallColor(v);
+    if (tag == std::string_view(BallColorName(BallColor(v)))) return BallColor(v);
   return std::nullopt;
 }
 
@@ -160,16 +161,19 @@ void mainscript::GetColorsInGame() {
   seen.container = nullptr;
   if (!container) return;
   int key = 0;
+  unsigned known = 0;  // bit c: colour c is in the dictionary
+  constexpr unsigned kAll = 0x7e;  // colours 1 to 6
   for (const auto& child : container->children()) {
     GameObject* b = child.get();
     if (!b) continue;
-    const std::string& tag = b->tag();
-    if (tag == "centerball" || tag == "empty" || tag == "Ball") continue;
-    const std::optional<BallColor> c = ColorFromTag(tag);
+    // The hub's tag names colour 7, "empty" and "Ball" none: only colours 1 to 6 count.
+    const std::optional<BallColor> c = ColorFromTag(b->tag());
     if (!c || int(*c) >= 7) continue;
-    bool known = false;
-    for (const auto& [k, v] : colorsDict) known |= v == *c;
-    if (!known) colorsDict[key++] = *c;
+    const unsigned bit = 1u << int(*c);
+    if (known & bit) continue;
+    known |= bit;
+    colorsDict[key++] = *c;
+    if (known == kAll) break;
   }
   seen = {engine().revision(), container, container->children().size(), colorsDict};
 }

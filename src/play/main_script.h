@@ -105,6 +105,9 @@ class mainscript : public Component {
   // Pops board bubbles that overlap a popping object or the supply.
   void CheckBallsBorderCross();
   void DestroyBugs();
+  // Pops the entries of *b in turn, the shot among them (ball_match.cpp); a pause shorter
+  // than a frame means the next frame.
+  Routine PopInTurn(Ref<GameObject> shot, std::shared_ptr<BallList> b, float speed);
 
   // Level modes (main_script_modes.cpp).
   // Rounded levels: after a burst, holds play 3 s and frees the hub once no coloured
@@ -121,6 +124,7 @@ class mainscript : public Component {
  private:
   Routine CheckColors();
   Routine CheckFreeChickenCor();
+  bool hubFreed_ = false;
   bool CentreIsFree() const;
   Routine ShowArrows();
   void ResolveShot();

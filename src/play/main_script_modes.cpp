@@ -49,6 +49,9 @@ Routine mainscript::CheckFreeChickenCor() {
   GamePlay::SetGameStatus(GameState::WaitForTarget2);
   // Long enough for the burst and whatever it loosened to be seen going.
   co_await WaitForSeconds{3};
+  // Several checks can be under way (two callers in one frame, or a menu closed during a
+  // hold); the hub is freed by the first that finds the centre free, and only once.
+  if (hubFreed_) co_return;
   if (!CentreIsFree()) {
     GetColorsInGame();
     // A menu opened meanwhile keeps its own state.
@@ -57,6 +60,7 @@ Routine mainscript::CheckFreeChickenCor() {
   }
 
   GamePlay::SetGameStatus(GameState::WaitForTarget2);
+  hubFreed_ = true;
   TargetCounter += 1;
   GameObject* centre = e.FindWithTag("centerball");
   if (!centre) co_return;

@@ -137,5 +137,21 @@ TEST(Simulate, AQuietFieldEndsTheRunAfterTwoSeconds) {
   EXPECT_LE(frames, 240u) << "waiting bubbles at rest count as quiet";
 }
 
+// The game can end while a shot has settled: the controller never takes it then, and the
+// script's shot is over all the same.
+TEST(Simulate, AShotSettledAsTheGameEndsIsOver) {
+  const std::string report =
+      Simulate(25, 897, std::filesystem::path(HEXPOP_TEST_FIXTURES) / "scripts" / "25-over-with-a-shot-settled.txt");
+  EXPECT_NE(report.find("\"state\": \"GameOver\""), std::string::npos) << report;
+  EXPECT_NE(report.find("\"shotsFired\": 14"), std::string::npos) << report;
+}
+
+TEST(Simulate, NoRestWithinTheTimeIsNoStableEnd) {
+  auto game = testing::StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  ASSERT_TRUE(game->RunUntil(testing::Launchable, 5));
+  EXPECT_FALSE(game->RunToStableEnd(1)) << "two quiet seconds cannot pass in one";
+}
+
 }  // namespace
 }  // namespace hp

@@ -77,6 +77,23 @@ TEST(Matching, ABigGroupPopsTwentyAtOnceThenOnePerFrameAndScoresOnce) {
   EXPECT_EQ(shown, 1);
 }
 
+// The shot pops first and is gone 1.1 s later; a group this big is still popping then.
+TEST(Matching, AGroupThatOutlivesItsShotStillPopsWholeAndScores) {
+  auto game = OpenPlaying(44);
+  ASSERT_TRUE(game);
+  ball& shot = SettleShot(*game, 10, 0, BallColor::red);
+  const Ref<GameObject> shotRef = shot.gameObject().self();
+  ResolveShot(shot);
+  ASSERT_EQ(mainscript::Instance->countOfPreparedToDestroy, 100);
+  ASSERT_TRUE(game->RunUntil([] { return mainscript::score > 0; }, 3));
+  EXPECT_FALSE(shotRef) << "the shot went before the group finished";
+  EXPECT_EQ(mainscript::score, 50500) << "5 k (k + 1) for k = 100";
+  game->RunSeconds(1.5);
+  int red = 0;
+  for (const auto& child : game->engine().Find("-Ball")->children()) red += child->CompareTag("red");
+  EXPECT_EQ(red, 0);
+}
+
 TEST(Matching, PoppedTopRowBubblesLeaveTargetStarsThatCount) {
   auto game = OpenPlaying(42);
   ASSERT_TRUE(game);

@@ -7,6 +7,7 @@
 #include "creatures/bug.h"
 #include "game_fixture.h"
 #include "level/creator_ball.h"
+#include "level/layers.h"
 #include "level/level_data.h"
 #include "shot_support.h"
 
@@ -203,6 +204,24 @@ TEST(ShotFlight, SettledShotIsResolvedInTheFrameItSettles) {
   EXPECT_FALSE(mainscript::Instance->checkBall);
   EXPECT_TRUE(shot->parentPtr() == mainscript::Instance->Balls.get());
   EXPECT_EQ(settledFrames, 1);
+}
+
+TEST(ShotFlight, AShotWithEveryCellTakenPopsAndPlayGoesOn) {
+  auto game = Playing(1);
+  Engine& e = game->engine();
+  const Ref<GameObject> squatter = e.CreateObject("squatter");
+  for (Grid* cell : e.FindObjectsOfType<Grid>())  // the field's cells, not the supply's boxes
+    if (!cell->Busy() && cell->gameObject().layer() == layer::kMesh) cell->SetBusy(squatter);
+  ScriptAction shoot;
+  shoot.kind = ScriptAction::Kind::kShoot;
+  shoot.y = 3;
+  ASSERT_TRUE(game->RunUntil(testing::Launchable, 5));
+  const Ref<GameObject> shot = testing::CatapultBubble()->self();
+  EXPECT_EQ(game->Perform(shoot), std::nullopt) << "the shot must come to rest";
+  EXPECT_EQ(game->shotsFired(), 1);
+  const ball* popped = shot ? shot->GetComponent<ball>() : nullptr;
+  EXPECT_TRUE(!shot || (popped && popped->Destroyed())) << "nowhere to settle: it pops";
+  ASSERT_TRUE(game->RunUntil(testing::Launchable, 5)) << "the next bubble can be shot";
 }
 
 // Fixture 10: a zigzag column of eleven bubbles straight above the catapult, all below the

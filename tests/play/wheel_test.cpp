@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "settle.h"
+#include "shot_support.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -162,6 +163,7 @@ TEST(Wheel, TheLastColouredBurstFreesTheHubThreeSecondsLaterAndWins) {
   Ref<GameObject> hubRef = hub->self();
   testing::ResolveShot(testing::SettleShot(*game, 9, 4, BallColor::red));
   EXPECT_EQ(m.countOfPreparedToDestroy, 3);
+  m.CheckFreeChicken();  // a second caller in the same frame frees nothing more
   game->RunFrames(1);
   EXPECT_EQ(GamePlay::GameStatus(), GameState::WaitForTarget2) << "play is held at the end of the frame";
   game->RunSeconds(2.9);
@@ -204,6 +206,29 @@ TEST(Wheel, ABurstThatLeavesColoursResumesPlayAfterThreeSeconds) {
   EXPECT_NE(game->engine().FindWithTag("centerball"), nullptr);
   game->RunSeconds(5);
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "no second hold without a burst";
+}
+
+// Nothing stops a shot at the top of a wheel level; one that slides along it from wall to wall
+// is lost, and pops in the end so that play goes on.
+TEST(Wheel, AShotLostAtTheTopPopsAndPlayGoesOn) {
+  for (const Vec2 aim : {Vec2{3.5f, 4}, Vec2{-3, 4}, Vec2{1.21f, -0.49f}}) {
+    SCOPED_TRACE(std::to_string(aim.x) + ", " + std::to_string(aim.y));
+    auto game = OpenPlaying(70);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game->RunUntil(testing::Launchable, 5));
+    const Ref<GameObject> shot = testing::CatapultBubble()->self();
+    const double launched = game->engine().time();
+    ScriptAction shoot;
+    shoot.kind = ScriptAction::Kind::kShoot;
+    shoot.x = aim.x;
+    shoot.y = aim.y;
+    EXPECT_EQ(game->Perform(shoot), std::nullopt);
+    EXPECT_EQ(game->shotsFired(), 1);
+    EXPECT_LT(game->engine().time() - launched, ball::kLostShotSeconds + 2);
+    const ball* b = shot ? shot->GetComponent<ball>() : nullptr;
+    EXPECT_TRUE(!shot || (b && b->Destroyed())) << "popped, not put on a cell";
+    EXPECT_TRUE(game->RunUntil(testing::Launchable, 5)) << "the next bubble can be shot";
+  }
 }
 
 TEST(Wheel, TheHubCheckRunsOnlyInRoundedLevelsWhilePlaying) {
