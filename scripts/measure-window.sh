@@ -11,6 +11,7 @@ build=${1:-build}
 level=${2:-20}
 shift $(( $# > 2 ? 2 : $# ))
 [ -x "$build/hexpop" ] || { echo "no $build/hexpop: build it first" >&2; exit 1; }
+bash scripts/install-deps.sh xvfb xauth xdotool
 
 inner=$(mktemp)
 trap 'rm -f "$inner"' EXIT

@@ -64,6 +64,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Vec3 InverseTransformPoint(Vec3 world) const;
   // Bumped on every change of this object's or an ancestor's transform.
   std::uint64_t TransformStamp() const;
+  // The same, given the parent's: for runs of siblings, whose parents' chain is walked once.
+  std::uint64_t TransformStampUnder(std::uint64_t parentStamp) const {
+    return stamp_ > parentStamp ? stamp_ : parentStamp;
+  }
   // Bumped likewise, but only when a value really changes (bit for bit): setting what is
   // already there leaves it, so the world pose computed from the chain is the same as then.
   std::uint64_t PoseStamp() const;

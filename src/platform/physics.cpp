@@ -145,6 +145,12 @@ struct PhysicsWorld::Impl {
   std::uint64_t lastSyncRevision = 0;  // the engine's revision at the end of the last sync
   std::vector<BodyRec*> picked;  // scratch of Sync
   bool placedSinceStep = false;  // a body was placed by SetTransform since the last step
+  // Since the last step, a call that can leave Box2D work for the next one: a body made, moved
+  // or retyped, a shape made or refiltered. Placing a static shape where it is leaves none.
+  bool touchedSinceStep = true;
+  // The last step had nothing to move: no dynamic body, the rest standing (see StepIsIdle).
+  bool lastStepIdle = false;
+  float lastStepDt = 0;
   std::unordered_map<const GameObject*, BodyRec*> byObject;
   std::vector<Collider2D*> colliders;  // every registered one, by serial
   std::array<std::uint32_t, 32> matrix{};
@@ -247,8 +253,10 @@ struct PhysicsWorld::Impl {
     r->moving = false;
     withRigidbodyStale = straysStale = true;
     if (r->body) {
-      if (HasFixtures(*r))
+      if (HasFixtures(*r)) {
         r->body->SetType(b2_staticBody);
+        touchedSinceStep = true;
+      }
       else
         DestroyBody(*r);
     }
@@ -324,6 +332,7 @@ struct PhysicsWorld::Impl {
     fd.density = 1;
     fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = r.body->CreateFixture(&fd);
+    touchedSinceStep = true;
     c.dirty_ = false;
     r.massDirty = true;
   }
@@ -381,6 +390,7 @@ struct PhysicsWorld::Impl {
     const float wasAngle = r.body->GetAngle();
     const bool same = SameBits(at, was) && SameBits(angle, wasAngle);
     if (!(same && placedSinceStep && r.body->GetType() == b2_staticBody)) r.body->SetTransform(at, angle);
+    if (!same) touchedSinceStep = true;
     placedSinceStep = true;
     Remember(r, stamp);
     r.poseFromObject = true;
@@ -438,6 +448,7 @@ struct PhysicsWorld::Impl {
       bd.position = ToB2(g.position().xy());
       bd.angle = g.rotation().ZDegrees() * kDegToRad;
       r.body = world.CreateBody(&bd);
+      touchedSinceStep = true;
       r.massDirty = true;
       Remember(r, stamp);
       r.poseFromObject = true;
@@ -446,6 +457,7 @@ struct PhysicsWorld::Impl {
     } else {
       if (r.body->GetType() != type) {
         r.body->SetType(type);
+        touchedSinceStep = true;
         r.massDirty = true;
       }
       if (moved) {
@@ -465,7 +477,10 @@ struct PhysicsWorld::Impl {
       if (want && !c->fixture_)
         CreateFixture(r, *c);
       else if (refilter && c->fixture_)
+      {
         static_cast<b2Fixture*>(c->fixture_)->Refilter();
+        touchedSinceStep = true;
+      }
     }
     if (moving) ApplyRigidbody(r, *rb);
     if (r.massDirty && rb && moving) ApplyMass(r);
@@ -597,7 +612,13 @@ struct PhysicsWorld::Impl {
       r->stepFromAngle = r->body->GetAngle();
     }
     entered.clear();
-    world.Step(dt, kVelocityIterations, kPositionIterations);
+    const bool idle = StepIsIdle(rigid);
+    // A step after an idle one, with nothing touched since, would leave every body as it is.
+    if (!(idle && lastStepIdle && !touchedSinceStep && dt == lastStepDt))
+      world.Step(dt, kVelocityIterations, kPositionIterations);
+    lastStepIdle = idle;
+    lastStepDt = dt;
+    touchedSinceStep = false;
     placedSinceStep = false;
     WriteBack(rigid);
     RecordMotion(rigid);
@@ -617,6 +638,17 @@ struct PhysicsWorld::Impl {
 
     for (const ContactEvent& e : enters) Deliver(e, false);
     for (const ContactEvent& e : stays) Deliver(e, true);
+  }
+
+  // Nothing for a step to move: no dynamic body (gravity would pull it), the others still, and
+  // no contact or joint to solve.
+  bool StepIsIdle(const std::vector<BodyRec*>& rigid) const {
+    if (world.GetContactCount() != 0 || world.GetJointCount() != 0) return false;
+    return std::all_of(rigid.begin(), rigid.end(), [](const BodyRec* r) {
+      const b2Body* b = r->body;
+      return !b || b->GetType() == b2_staticBody ||
+             (b->GetType() == b2_kinematicBody && b->GetLinearVelocity() == b2Vec2_zero && b->GetAngularVelocity() == 0);
+    });
   }
 
   void WriteBack(const std::vector<BodyRec*>& rigid) {
@@ -872,7 +904,10 @@ void Rigidbody2D::SetBodyType(BodyType type) {
   bodyType = type;
   dirty_ = true;
   // Fixture densities are kept for the rigidbody's mass, so a switch to dynamic weighs right.
-  if (body_) static_cast<b2Body*>(body_)->SetType(TypeFor(type));
+  if (body_) {
+    static_cast<b2Body*>(body_)->SetType(TypeFor(type));
+    engine().physics().impl_->touchedSinceStep = true;
+  }
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {

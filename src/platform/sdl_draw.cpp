@@ -195,7 +195,12 @@ void SdlDraw::Collect(Engine& engine) {
     }
     if (!world || !c.enabled()) return;
     auto add = [&](const auto& drawn) {
-      items_.push_back({SortingLayerIndex(drawn.sortingLayer), drawn.sortingOrder, &c, kind});
+      // Nearly all share a handful of layer names, mostly one after another.
+      if (drawn.sortingLayer != lastLayerName_) {
+        lastLayerName_ = drawn.sortingLayer;
+        lastLayerIndex_ = SortingLayerIndex(lastLayerName_);
+      }
+      items_.push_back({lastLayerIndex_, drawn.sortingOrder, &c, kind});
     };
     switch (kind) {
       case Kind::kSprite: add(static_cast<SpriteRenderer&>(c)); break;
@@ -239,6 +244,10 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
   if (!camera) return;
   const Vec2 screen = engine.screenSize();
   const float ppu = camera->pixelsPerUnit();
+  // Items come in runs of siblings (the board's bubbles, its cells): their parents' chain is
+  // walked once a run.
+  const GameObject* runParent = nullptr;
+  std::uint64_t runParentStamp = 0;
   for (std::size_t i = from; i < items_.size(); ++i) {
     const Item& item = items_[i];
     // Unsorted when dry: where each one goes in the drawing order is part of the picture.
@@ -251,7 +260,12 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
     if (dry_) {
       if (placed_.size() <= i) placed_.resize(i + 1);
       Placed& p = placed_[i];
-      const std::uint64_t stamp = g.TransformStamp();
+      const GameObject* parent = g.parentPtr();
+      if (parent != runParent || !parent) {
+        runParent = parent;
+        runParentStamp = parent ? parent->TransformStamp() : 0;
+      }
+      const std::uint64_t stamp = g.TransformStampUnder(runParentStamp);
       if (p.component != item.component || p.serial != item.component->serial() || p.stamp != stamp)
         p = {item.component, item.component->serial(), stamp, g.position(), g.lossyScale(), g.rotation().ZDegrees()};
       real = {p.position, p.degrees};

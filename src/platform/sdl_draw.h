@@ -144,6 +144,9 @@ class SdlDraw final : public RenderBackend {
     float degrees = 0;
   };
   std::vector<Placed> placed_;  // item by item, in creation order
+  // The sorting layer last looked up by name, and its index.
+  std::string lastLayerName_ = "Default";
+  int lastLayerIndex_ = SortingLayerIndex("Default");
   // This frame's, kept for their capacity.
   std::vector<Item> items_;
   std::vector<Canvas*> canvases_;

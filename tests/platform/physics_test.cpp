@@ -399,6 +399,48 @@ TEST(Physics, RigidbodyVelocityForceMassAndBodyType) {
   EXPECT_NEAR(rb.velocity().y, -10 * 0.5f * 0.1f, 1e-4f);
 }
 
+// Steps in which nothing can move leave the world as it was: what happens after a long rest
+// is, bit for bit, what happens without one.
+TEST(Physics, ALongRestChangesNothingThatFollows) {
+  struct Outcome {
+    std::vector<float> ball, slider;  // x, y of each frame
+    std::size_t landings = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto run = [](int restSteps) {
+    Engine e;
+    GameObject& floor = Object(e, "floor", {0, -2});
+    Box(floor, {10, 1});
+    GameObject& shelf = Object(e, "shelf", {30, 0});
+    Box(shelf, {2, 0.2f});
+    GameObject& slider = Object(e, "slider", {-3, 0});
+    Box(slider, {0.5f, 0.5f});
+    Rigidbody2D& kinematic = slider.AddComponent<Rigidbody2D>();
+    kinematic.SetBodyType(BodyType::kKinematic);
+    for (int i = 0; i < restSteps; ++i) e.physics().Step(0.02f);
+    // Changes made while everything stands: a shape moved under where the ball will fall,
+    // a standing body set going, a falling body added.
+    shelf.SetPosition({1, 0, 0});
+    kinematic.SetVelocity({1, 0});
+    GameObject& ball = Object(e, "ball", {1, 2});
+    Ball(ball);
+    auto& log = ball.AddComponent<ContactLog>();
+    Outcome out;
+    for (int i = 0; i < 60; ++i) {
+      e.RunFrame();
+      out.ball.insert(out.ball.end(), {ball.position().x, ball.position().y});
+      out.slider.insert(out.slider.end(), {slider.position().x, slider.position().y});
+    }
+    out.landings = log.enters.size();
+    return out;
+  };
+  const Outcome rested = run(120), fresh = run(0);
+  EXPECT_EQ(rested, fresh);
+  ASSERT_EQ(rested.landings, 1u);  // on the shelf, moved there during the rest
+  EXPECT_NEAR(rested.ball.back(), 0.1f + 0.25f, 0.02f);
+  EXPECT_GT(rested.slider[rested.slider.size() - 2], -3.0f + 0.5f);
+}
+
 TEST(Physics, BodiesComeAndGoWithTheirComponents) {
   Engine e;
   PhysicsWorld& p = e.physics();
