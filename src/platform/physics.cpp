@@ -256,9 +256,9 @@ struct PhysicsWorld::Impl {
       if (HasFixtures(*r)) {
         r->body->SetType(b2_staticBody);
         touchedSinceStep = true;
-      }
-      else
+      } else {
         DestroyBody(*r);
+      }
     }
     DropIfEmpty(*r);
   }
@@ -474,10 +474,9 @@ struct PhysicsWorld::Impl {
     for (Collider2D* c : r.colliders) {
       const bool want = structural ? c->isActiveAndEnabled() : c->fixture_ != nullptr;
       if (c->fixture_ && (!want || c->dirty_ || rebuild)) DestroyFixture(r, *c);
-      if (want && !c->fixture_)
+      if (want && !c->fixture_) {
         CreateFixture(r, *c);
-      else if (refilter && c->fixture_)
-      {
+      } else if (refilter && c->fixture_) {
         static_cast<b2Fixture*>(c->fixture_)->Refilter();
         touchedSinceStep = true;
       }
