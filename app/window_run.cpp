@@ -163,7 +163,8 @@ void LoopWindow(std::unique_ptr<WindowRun> run) {
   const auto start = FramePacer::Clock::now();
   const std::uint64_t first = run->frames();
   for (;;) {
-    pacer.WaitForNextFrame(run->engine().targetFrameRate());
+    pacer.WaitForNextFrame(run->engine().targetFrameRate(),
+                           [&](FramePacer::Clock::time_point due) { run->window().SleepUntil(due); });
     if (!run->Step()) break;
   }
   if (run->dev()) {

@@ -14,11 +14,16 @@ FramePacer::Clock::time_point FramePacer::NextDue(Clock::time_point due, Clock::
   return now;
 }
 
-void FramePacer::WaitForNextFrame(int fps) {
+void FramePacer::WaitForNextFrame(int fps, const SleepFunction& sleepUntil) {
   const Clock::time_point now = Clock::now();
   due_ = NextDue(started_ ? due_ : now, now, fps, &skipped_);
   started_ = true;
-  if (due_ > now) std::this_thread::sleep_until(due_);
+  if (due_ > now) {
+    if (sleepUntil)
+      sleepUntil(due_);
+    else
+      std::this_thread::sleep_until(due_);
+  }
   lateness_.Add(std::chrono::duration<double, std::milli>(Clock::now() - due_).count());
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace hp {
 
@@ -19,8 +20,10 @@ class FramePacer {
   static Clock::time_point NextDue(Clock::time_point due, Clock::time_point now, int fps,
                                    std::uint64_t* skipped = nullptr);
 
-  // Sleeps until the next frame is due; at once when it already is.
-  void WaitForNextFrame(int fps);
+  // Sleeps until the next frame is due; at once when it already is. `sleepUntil`, when
+  // given, does the sleeping (and whatever else the wait is good for).
+  using SleepFunction = std::function<void(Clock::time_point)>;
+  void WaitForNextFrame(int fps, const SleepFunction& sleepUntil = {});
 
   // How late frames began after they were due, for checking the loop on a real screen.
   struct Lateness {

@@ -141,6 +141,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDi
   w->window_.reset(SDL_CreateWindow("hexpop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) return fail("window");
+  w->events_ = EventWait::ForWindow(w->window_.get());
   if (!w->MakeRenderer(renderer, error)) return nullptr;
   SDL_RenderSetLogicalSize(w->renderer_.get(), kWidth, kHeight);
   w->draw_ = std::make_unique<SdlDraw>(w->renderer_.get(), assetsDir);
@@ -184,12 +185,18 @@ SdlWindow::~SdlWindow() = default;
 void SdlWindow::Present() {
   SDL_RenderPresent(renderer_.get());
   ++presentedFrames_;
+  events_.Presented();
 }
 
 bool SdlWindow::PumpEvents(SdlInput& input) {
   bool running = true;
+  const EventWait::Clock::time_point now = EventWait::Clock::now();
+  if (events_.AskDue(now)) {
+    SDL_PumpEvents();
+    events_.Asked(now);
+  }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (LosesPicture(e)) draw_->Invalidate();
     switch (e.type) {
       case SDL_QUIT:

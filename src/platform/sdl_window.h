@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/app_lifecycle.h"
+#include "platform/event_wait.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/sdl_draw.h"
@@ -34,6 +35,8 @@ class SdlWindow {
   // Feeds this frame's events to the input; false once the window is asked to close or the
   // system ends the app. Drops the drawing caches when the system is short of memory.
   bool PumpEvents(SdlInput& input);
+  // Sleeps until `until`, taking in the window system's events meanwhile (see EventWait).
+  void SleepUntil(EventWait::Clock::time_point until) { events_.SleepUntil(until); }
   // Called with true when the app goes to the background, false when it returns, at once
   // from whichever thread SDL reports it on (see AppLifecycleWatch).
   void SetPauseHandler(AppLifecycleWatch::PauseHandler handler) { lifecycle_->SetPauseHandler(std::move(handler)); }
@@ -63,6 +66,7 @@ class SdlWindow {
   std::string rendererLine_;
   std::string probedDriver_, probedGl_;  // SDL's default render driver and its OpenGL renderer
   std::uint64_t presentedFrames_ = 0;
+  EventWait events_{-1, {}};
 };
 
 }  // namespace hp
