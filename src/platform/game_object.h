@@ -109,23 +109,24 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
+  // What every frame's walks over drawn and updated objects read comes first, together.
   Engine* engine_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  Ref<GameObject> parent_;
+  std::uint64_t stamp_ = 0;
+  std::uint64_t poseStamp_ = 0;  // see PoseStamp
   bool active_ = true;
   bool activeInHierarchy_ = true;
   bool removing_ = false;
   bool persistent_ = false;
   bool changeNoted_ = false;      // in the engine's list of changed objects
   bool realChangeNoted_ = false;  // and not only with values set again
+  int layer_ = 0;
   std::uint64_t serial_ = 0;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
-  std::uint64_t stamp_ = 0;
-  std::uint64_t poseStamp_ = 0;  // see PoseStamp
-  Ref<GameObject> parent_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<Ref<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
 };
