@@ -146,7 +146,7 @@ struct PhysicsWorld::Impl {
   std::vector<BodyRec*> picked;  // scratch of Sync
   bool placedSinceStep = false;  // a body was placed by SetTransform since the last step
   // Since the last step, a call that can leave Box2D work for the next one: a body made, moved
-  // or retyped, a shape made or refiltered. Placing a static shape where it is leaves none.
+  // or retyped, a shape made or refiltered (placings are in placedSinceStep).
   bool touchedSinceStep = true;
   // The last step had nothing to move: no dynamic body, the rest standing (see StepIsIdle).
   bool lastStepIdle = false;
@@ -390,7 +390,6 @@ struct PhysicsWorld::Impl {
     const float wasAngle = r.body->GetAngle();
     const bool same = SameBits(at, was) && SameBits(angle, wasAngle);
     if (!(same && placedSinceStep && r.body->GetType() == b2_staticBody)) r.body->SetTransform(at, angle);
-    if (!same) touchedSinceStep = true;
     placedSinceStep = true;
     Remember(r, stamp);
     r.poseFromObject = true;
@@ -613,7 +612,9 @@ struct PhysicsWorld::Impl {
     entered.clear();
     const bool idle = StepIsIdle(rigid);
     // A step after an idle one, with nothing touched since, would leave every body as it is.
-    if (!(idle && lastStepIdle && !touchedSinceStep && dt == lastStepDt))
+    // Any placing counts, even of a shape where it is: it has Box2D look for new contacts at
+    // the start of the next step, a note that only a step takes back.
+    if (!(idle && lastStepIdle && !touchedSinceStep && !placedSinceStep && dt == lastStepDt))
       world.Step(dt, kVelocityIterations, kPositionIterations);
     lastStepIdle = idle;
     lastStepDt = dt;

@@ -441,6 +441,36 @@ TEST(Physics, ALongRestChangesNothingThatFollows) {
   EXPECT_GT(rested.slider[rested.slider.size() - 2], -3.0f + 0.5f);
 }
 
+// A shape put back where it is during a rest still has Box2D look for contacts at the next
+// step; a resting body set falling later must meet the floor as it would have without that.
+TEST(Physics, AValueSetAgainDuringARestLeavesNoTrace) {
+  auto run = [](bool setAgain) {
+    Engine e;
+    GameObject& floor = Object(e, "floor", {0, -2});
+    Box(floor, {10, 1});
+    GameObject& resting = Object(e, "resting", {0, -1.25f});
+    Circle(resting, 0.25f, {0.0f, 0.0f});
+    Rigidbody2D& rb = resting.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(BodyType::kKinematic);
+    auto& log = resting.AddComponent<ContactLog>();
+    for (int i = 0; i < 5; ++i) e.physics().Step(0.02f);
+    if (setAgain) floor.SetPosition(floor.position());
+    for (int i = 0; i < 2; ++i) e.physics().Step(0.02f);
+    rb.SetBodyType(BodyType::kDynamic);
+    std::vector<float> trace;  // y, vertical speed and landings after each step
+    for (int i = 0; i < 6; ++i) {
+      e.physics().Step(0.02f);
+      trace.insert(trace.end(), {resting.position().y, rb.velocity().y, float(log.enters.size())});
+    }
+    return trace;
+  };
+  const std::vector<float> plain = run(false);
+  EXPECT_EQ(run(true), plain);
+  // Its first step falls freely; the contact is found at the end of it.
+  EXPECT_NEAR(plain[1], -9.81f * 0.02f, 1e-4f);
+  EXPECT_EQ(plain[2], 0.0f);
+}
+
 TEST(Physics, BodiesComeAndGoWithTheirComponents) {
   Engine e;
   PhysicsWorld& p = e.physics();
