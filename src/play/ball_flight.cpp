@@ -252,6 +252,7 @@ Routine ball::pullToMesh(Ref<GameObject>) {
       // Every cell around is taken: nowhere to settle, so the shot pops where it stopped.
       findMesh = false;
       DestroySingle(gameObject());
+      if (creatorBall* builder = creatorBall::Instance.get()) builder->OffGridColliders();
       co_return;
     }
     co_await NextFixedStep{};

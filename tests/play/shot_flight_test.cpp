@@ -221,6 +221,11 @@ TEST(ShotFlight, AShotWithEveryCellTakenPopsAndPlayGoesOn) {
   EXPECT_EQ(game->shotsFired(), 1);
   const ball* popped = shot ? shot->GetComponent<ball>() : nullptr;
   EXPECT_TRUE(!shot || (popped && popped->Destroyed())) << "nowhere to settle: it pops";
+  int cellsOn = 0;  // switched on for the search, off again once it ends
+  for (Grid* cell : e.FindObjectsOfType<Grid>())
+    if (const BoxCollider2D* box = cell->gameObject().GetComponent<BoxCollider2D>())
+      cellsOn += cell->gameObject().layer() == layer::kMesh && box->enabled();
+  EXPECT_EQ(cellsOn, 0);
   ASSERT_TRUE(game->RunUntil(testing::Launchable, 5)) << "the next bubble can be shot";
 }
 
