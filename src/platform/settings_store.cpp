@@ -206,6 +206,10 @@ bool SettingsStore::MoveAside(const std::string& reason) {
   shm += "-shm";
   fs::remove(shm, ec);
 
+  // Once the file was read, memory holds all it had: the fresh file must get all of it, not
+  // only what changed since the last save.
+  if (loaded_)
+    for (const auto& entry : values_) dirty_.insert(entry.first);
   Warn("settings: " + Quoted(file_) + " is not a readable settings store (" + reason +
        "); moved it to " + Quoted(aside) + " and starting from defaults");
   return true;
@@ -226,7 +230,6 @@ void SettingsStore::Save() {
     // The file went bad while we ran: memory holds everything, so rewrite it all.
     db_.reset();
     if (!MoveAside(s.message)) return;
-    for (const auto& entry : values_) dirty_.insert(entry.first);
     if (!Connect(kBusyWaitMs)) return;
     s = settings_file::WriteChanges(db_.get(), values_, dirty_, clearPending_);
   }

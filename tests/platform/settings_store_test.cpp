@@ -377,6 +377,29 @@ TEST_F(SettingsStoreFile, AnErrorThatIsNotAboutTheFileMovesNothingAside) {
   EXPECT_EQ(Open()->GetInt("Gems"), 41);
 }
 
+// The retry after such a failure reconnects; when the file then turns out to be unreadable
+// and is moved aside, the fresh one gets all the progress, not only the unsaved change.
+TEST_F(SettingsStoreFile, AFileMovedAsideOnReconnectGetsAllTheProgress) {
+  MakeStore(file_);
+  {
+    auto first = Open();
+    first->SetInt("Level", 7);
+    first->Save();
+  }
+  auto store = Open();
+  RunSql(file_, "CREATE TRIGGER passing BEFORE INSERT ON settings BEGIN SELECT no_such_function(); END");
+  store->SetInt("Gems", 41);
+  store->Save();  // fails; the next save starts from a fresh connection
+  RunSql(file_, "DROP TRIGGER passing");
+  RunSql(file_, "ALTER TABLE settings RENAME TO other");  // now another program's file
+  store->SetInt("Gems", 42);
+  store->Save();
+  EXPECT_EQ(AsideFiles().size(), 1u);
+  auto again = Open();
+  EXPECT_EQ(again->GetInt("Gems"), 42);
+  EXPECT_EQ(again->GetInt("Level", -1), 7) << "progress lost with the moved file";
+}
+
 TEST_F(SettingsStoreFile, AFileHeldAtOpenIsReadWhenFreeAndDefaultsNeverWinOverIt) {
   struct Case {
     const char* journal;
