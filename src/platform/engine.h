@@ -198,13 +198,15 @@ class Engine {
   // f(object, really) for each noted object.
   template <class F>
   void TakeChangedObjects(F&& f) {
-    std::vector<GameObject*> taken;
-    taken.swap(changedObjects_);
-    for (GameObject* g : taken) {
+    // The two lists trade places, so neither is reallocated from one sync to the next; f may
+    // note more, for the next time.
+    takenObjects_.swap(changedObjects_);
+    for (GameObject* g : takenObjects_) {
       const bool really = g->realChangeNoted_;
       g->changeNoted_ = g->realChangeNoted_ = false;
       f(*g, really);
     }
+    takenObjects_.clear();
   }
 
   // Called by the physics world after a step, for every component of both objects.
@@ -261,6 +263,7 @@ class Engine {
   bool hookListsStale_ = true;
   std::vector<Component*> awakeQueue_;
   std::vector<GameObject*> changedObjects_;  // see NoteChanged; purged of the removed
+  std::vector<GameObject*> takenObjects_;    // empty but while TakeChangedObjects runs
   std::vector<Ref<GameObject>> pendingRemoval_;
   struct Timed {
     Ref<GameObject> object;

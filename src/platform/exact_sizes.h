@@ -44,6 +44,10 @@ class ExactSizes {
 
   // How long a copy not asked for is kept, in the owner's frames.
   static constexpr std::uint64_t kKeepFrames = 30;
+  // The oldest frame whose copies are kept at `frame`, for Expire.
+  static constexpr std::uint64_t KeepFrom(std::uint64_t frame) {
+    return frame > kKeepFrames ? frame - kKeepFrames : 0;
+  }
   // Copies kept of one texture at once. A picture standing still needs one; a slow fade asks
   // for a new tint every few frames, and a full-screen one would otherwise keep a copy the size
   // of the screen for each.

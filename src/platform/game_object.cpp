@@ -1,7 +1,6 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/engine.h"
 
@@ -36,13 +35,6 @@ void GameObject::SetActive(bool active) {
   const bool now = activeInHierarchy();
   if (was != now) engine_->ActivationChanged(*this, now);
 }
-
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 void GameObject::MarkTransformChanged(bool valueChanged) {
   stamp_ = engine_->NextRevision();

@@ -87,5 +87,4 @@ Quat NLerp(Quat a, Quat b, float t) {
   return Normalized(r);
 }
 
-
 }  // namespace hp

@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstring>
 
 namespace hp {
 
@@ -88,6 +89,12 @@ inline Vec3 Rotate(Quat q, Vec3 v) {
   const Quat inv{-q.x, -q.y, -q.z, q.w};
   const Quat r = q * p * inv;
   return {r.x, r.y, r.z};
+}
+
+// Bit for bit the same: a value set again, as opposed to a change (-0 and 0 differ).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace hp

@@ -158,7 +158,7 @@ void SdlDraw::ExpireCaches(bool drawn) {
   expiredBytes_ += sprites_.EndFrame(drawn);
   if (!drawn) discSizes_.StoodStill(frame_ - 1, frame_);
   ++frame_;
-  expiredBytes_ += discSizes_.Expire(frame_ > ExactSizes::kKeepFrames ? frame_ - ExactSizes::kKeepFrames : 0);
+  expiredBytes_ += discSizes_.Expire(ExactSizes::KeepFrom(frame_));
   if (expiredBytes_ >= kReleaseAfterBytes) {
     ReleaseFreedMemory();
     expiredBytes_ = 0;

@@ -131,7 +131,7 @@ std::size_t SpriteCache::EndFrame(bool drawn) {
     solidSizes_.StoodStill(frame_ - 1, frame_);
   }
   ++frame_;
-  const std::uint64_t keepSizesFrom = frame_ > ExactSizes::kKeepFrames ? frame_ - ExactSizes::kKeepFrames : 0;
+  const std::uint64_t keepSizesFrom = ExactSizes::KeepFrom(frame_);
   std::size_t freed = placeholderSizes_.Expire(keepSizesFrom) + solidSizes_.Expire(keepSizesFrom);
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastUsed + kKeepFrames >= frame_) {

@@ -104,7 +104,7 @@ std::size_t TextCache::EndFrame(bool drawn) {
     }
   }
   ++frame_;
-  const std::uint64_t keepSizesFrom = frame_ > ExactSizes::kKeepFrames ? frame_ - ExactSizes::kKeepFrames : 0;
+  const std::uint64_t keepSizesFrom = ExactSizes::KeepFrom(frame_);
   std::size_t freed = 0;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (it->second.lastUsed + kKeepFrames >= frame_) {

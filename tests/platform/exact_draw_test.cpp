@@ -41,12 +41,8 @@ class ExactDraw : public ::testing::Test {
     camera_ = &testing::AddMainCamera(engine_, kSky);
   }
   SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Vec2 size, Color color = Color::White(), int order = 0) {
-    auto& s = engine_.CreateObject(sprite)->AddComponent<SpriteRenderer>();
-    s.gameObject().SetPosition(at);
-    s.sprite = sprite;
+    SpriteRenderer& s = testing::AddSprite(engine_, sprite, at, color, order);
     s.size = size;
-    s.color = color;
-    s.sortingOrder = order;
     return s;
   }
   SDL_Color Pixel(Vec2 screen) const {
@@ -165,24 +161,15 @@ TEST(ExactDrawWindow, CopiesMadeMidFrameLeaveAScaledLetterboxedWindowAlone) {
   SDL_SetWindowSize(window->window(), 700, 1100);
   SdlInput input;
   ASSERT_TRUE(window->PumpEvents(input));
-  EngineOptions o;
-  o.assetsDir = HEXPOP_SOURCE_ASSETS;
-  o.captureLog = true;
-  Engine engine(std::move(o));
-  auto cam = engine.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->SetPosition({0, 0, -10});
-  cam->AddComponent<Camera>().background = kSky;
+  Engine engine(testing::DrawingOptions(HEXPOP_SOURCE_ASSETS));
+  testing::AddMainCamera(engine, kSky);
   const struct {
     const char* sprite;
     Vec3 at;
     float side;
   } pictures[] = {{"bubble_green", {-1.5f, 2}, 0.83f}, {"bubble_red", {1, 1}, 1.21f}, {"target_star", {0, -2}, 1.6f}};
   for (const auto& p : pictures) {
-    auto& s = engine.CreateObject(p.sprite)->AddComponent<SpriteRenderer>();
-    s.sprite = p.sprite;
-    s.size = {p.side, p.side};
-    s.gameObject().SetPosition(p.at);
+    testing::AddSprite(engine, p.sprite, p.at).size = {p.side, p.side};
   }
   engine.RunFrame();
   SDL_Renderer* renderer = window->renderer();

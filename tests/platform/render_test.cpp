@@ -180,11 +180,7 @@ class RenderScreenshot : public ::testing::Test {
   }
   SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Color color, int order = 0,
                          const std::string& layer = "Default") {
-    auto& s = engine_.CreateObject(sprite)->AddComponent<SpriteRenderer>();
-    s.gameObject().SetPosition(at);
-    s.sprite = sprite;
-    s.color = color;
-    s.sortingOrder = order;
+    SpriteRenderer& s = testing::AddSprite(engine_, sprite, at, color, order);
     s.sortingLayer = layer;
     return s;
   }

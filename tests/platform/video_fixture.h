@@ -16,6 +16,7 @@
 #include "platform/camera.h"
 #include "platform/color.h"
 #include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/sdl_library.h"
 
 namespace hp::testing {
@@ -50,6 +51,17 @@ inline Camera& AddMainCamera(Engine& engine, Color background) {
   camera.orthographicSize = 5;
   camera.background = background;
   return camera;
+}
+
+// A picture on an object of its own, named after it.
+inline SpriteRenderer& AddSprite(Engine& engine, const std::string& sprite, Vec3 at, Color color = Color::White(),
+                                 int order = 0) {
+  auto& s = engine.CreateObject(sprite)->AddComponent<SpriteRenderer>();
+  s.gameObject().SetPosition(at);
+  s.sprite = sprite;
+  s.color = color;
+  s.sortingOrder = order;
+  return s;
 }
 
 // assets/sprites with "white" (a solid white square, so a tint is the drawn colour) and
