@@ -288,13 +288,16 @@ void creatorBall::ShowBugs() {
 
 Routine creatorBall::getBallsForMesh() {
   Engine& e = engine();
-  const std::uint32_t ballLayer = layer::Bit(layer::kBall);
-  for (GameObject* cell : e.FindAllWithTag("Mesh")) {
-    Grid* grid = cell->GetComponent<Grid>();
-    if (!grid) continue;
-    for (Collider2D* c : e.physics().OverlapCircleAll(cell->position().xy(), 0.2f, ballLayer))
-      grid->SetBusy(c->gameObject().self());
-  }
+  std::vector<Grid*> grids;
+  std::vector<Vec2> at;
+  for (GameObject* cell : e.FindAllWithTag("Mesh"))
+    if (Grid* grid = cell->GetComponent<Grid>()) {
+      grids.push_back(grid);
+      at.push_back(cell->position().xy());
+    }
+  const OverlapBatch found = e.physics().OverlapCirclesAll(at, 0.2f, layer::Bit(layer::kBall));
+  for (std::size_t i = 0; i < grids.size(); ++i)
+    for (Collider2D* c : found[i]) grids[i]->SetBusy(c->gameObject().self());
   co_await WaitForSeconds{0.5};
 }
 

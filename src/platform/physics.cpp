@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -24,6 +25,8 @@ constexpr float kFarDistance = 1e6f;
 // goes through the parents' transforms and back).
 constexpr float kSamePlace = 1e-4f;
 constexpr float kSameTurnDegrees = 1e-2f;
+// Far above the distance under which Box2D's shape tests call shapes touching (10 epsilon).
+constexpr float kTestMargin = 0.01f;
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -78,6 +81,14 @@ struct PhysicsWorld::Impl {
     b2Vec2 stepFromPos{0, 0}, stepToPos{0, 0};
     float stepFromAngle = 0, stepToAngle = 0;
     bool moving = false;
+    // A static pose not yet given to Box2D, since nothing that could meet the shapes was near;
+    // `reach` holds them where Box2D has them and anywhere they could be at the new pose.
+    bool deferred = false;
+    b2Vec2 deferredPos{0, 0};
+    float deferredAngle = 0;
+    b2AABB inBox2d{};        // the shapes where Box2D has them
+    float turnRadius = 0;    // how far from the body's origin its shapes reach, turned any way
+    b2AABB reach{};
   };
 
   // A contact as seen after the step; colliders by serial since hooks may remove them.
@@ -139,6 +150,8 @@ struct PhysicsWorld::Impl {
   bool straysStale = true;
   std::uint64_t lastSyncRevision = 0;  // the engine's revision at the end of the last sync
   std::vector<BodyRec*> picked;  // scratch of Sync
+  std::vector<BodyRec*> deferredRecs;  // records with `deferred` set
+  std::vector<BodyRec*> deferredScratch;
   bool placedSinceStep = false;  // a body was placed by SetTransform since the last step
   // Since the last step, a call that can leave Box2D work for the next one: a body made, moved
   // or retyped, a shape made or refiltered (placings are in placedSinceStep).
@@ -284,7 +297,88 @@ struct PhysicsWorld::Impl {
     rb->body_ = nullptr;
   }
 
+  void Undefer(BodyRec& r) {
+    if (!r.deferred) return;
+    r.deferred = false;
+    deferredRecs.erase(std::find(deferredRecs.begin(), deferredRecs.end(), &r));
+  }
+
+  // Moving a static body costs Box2D a refit of its shapes in the tree, and the next step a
+  // search for pairs; a field of bubbles wobbling or scrolling would pay that every frame. So
+  // a static pose waits until a query or a moving body that could meet the shapes comes near.
+  void Defer(BodyRec& r, b2Vec2 at, float angle) {
+    if (!r.deferred) {
+      r.deferred = true;
+      deferredRecs.push_back(&r);
+      MeasureInBox2d(r);
+    }
+    r.deferredPos = at;
+    r.deferredAngle = angle;
+    const b2Vec2 turn(r.turnRadius, r.turnRadius);
+    r.reach = r.inBox2d;
+    r.reach.Combine(b2AABB{at - turn, at + turn});
+  }
+
+  void MeasureInBox2d(BodyRec& r) {
+    const b2Vec2 o = r.body->GetPosition();
+    r.inBox2d = b2AABB{o, o};
+    for (const b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) r.inBox2d.Combine(f->GetAABB(0));
+    const b2AABB& b = r.inBox2d;
+    const float dx = std::max(o.x - b.lowerBound.x, b.upperBound.x - o.x);
+    const float dy = std::max(o.y - b.lowerBound.y, b.upperBound.y - o.y);
+    r.turnRadius = std::sqrt(dx * dx + dy * dy) * 1.0001f + 1e-4f;
+  }
+
+  // Shapes made or destroyed on a waiting body change where Box2D has them.
+  void Remeasure(BodyRec& r) {
+    MeasureInBox2d(r);
+    Defer(r, r.deferredPos, r.deferredAngle);
+  }
+
+  // The waiting pose into Box2D; the caller takes the record off `deferredRecs`.
+  void ApplyDeferred(BodyRec& r) {
+    r.deferred = false;
+    const bool same = SameBits(r.deferredPos, r.body->GetPosition()) && SameBits(r.deferredAngle, r.body->GetAngle());
+    if (!(same && placedSinceStep)) r.body->SetTransform(r.deferredPos, r.deferredAngle);
+    placedSinceStep = true;
+  }
+
+  // Gives Box2D the waiting poses of the shapes on the layers of `mask` that may reach `box`,
+  // in registration order.
+  void PlaceDeferred(std::uint32_t mask, const b2AABB& box) {
+    if (deferredRecs.empty()) return;
+    std::vector<BodyRec*>& due = deferredScratch;
+    due.clear();
+    for (BodyRec* r : deferredRecs)
+      if (((mask >> r->layer) & 1u) && b2TestOverlap(r->reach, box)) due.push_back(r);
+    std::sort(due.begin(), due.end(), [](const BodyRec* a, const BodyRec* b) { return a->seq < b->seq; });
+    for (BodyRec* r : due) ApplyDeferred(*r);
+    if (!due.empty()) std::erase_if(deferredRecs, [](const BodyRec* r) { return !r->deferred; });
+  }
+
+  // Before a step: the waiting poses near any body the step can move.
+  void PlaceDeferredNearMoving(const std::vector<BodyRec*>& rigid, float dt) {
+    if (deferredRecs.empty()) return;
+    std::uint32_t waiting = 0;
+    for (const BodyRec* r : deferredRecs) waiting |= 1u << r->layer;
+    for (BodyRec* r : rigid) {
+      b2Body* b = r->body;
+      const std::uint32_t meets = matrix[std::size_t(r->layer)] & waiting;
+      if (!b || b->GetType() == b2_staticBody || !b->GetFixtureList() || !meets) continue;
+      b2AABB around = b->GetFixtureList()->GetAABB(0);
+      for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) around.Combine(f->GetAABB(0));
+      // Far more than a step can carry it, gravity included.
+      const float g = b->GetType() == b2_dynamicBody ? world.GetGravity().Length() * std::abs(b->GetGravityScale()) : 0;
+      const float margin = 1.0f + 2.0f * (b->GetLinearVelocity().Length() + g * dt) * dt;
+      around.lowerBound -= b2Vec2(margin, margin);
+      around.upperBound += b2Vec2(margin, margin);
+      PlaceDeferred(meets, around);
+      if (deferredRecs.empty()) return;
+    }
+  }
+
   void DestroyBody(BodyRec& r) {
+    Undefer(r);
     Unlink(r);
     for (Collider2D* c : r.colliders) c->fixture_ = nullptr;
     world.DestroyBody(r.body);
@@ -297,6 +391,7 @@ struct PhysicsWorld::Impl {
     r.body->DestroyFixture(static_cast<b2Fixture*>(c.fixture_));
     c.fixture_ = nullptr;
     r.massDirty = true;
+    if (r.deferred) Remeasure(r);
   }
 
   void CreateFixture(BodyRec& r, Collider2D& c) {
@@ -327,6 +422,7 @@ struct PhysicsWorld::Impl {
     fd.density = 1;
     fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = r.body->CreateFixture(&fd);
+    if (r.deferred) Remeasure(r);
     touchedSinceStep = true;
     c.dirty_ = false;
     r.massDirty = true;
@@ -379,6 +475,12 @@ struct PhysicsWorld::Impl {
     GameObject& g = *r.object;
     const b2Vec2 at = ToB2(g.position().xy());
     const float angle = g.rotation().ZDegrees() * kDegToRad;
+    if (r.body->GetType() == b2_staticBody) {
+      Defer(r, at, angle);
+      Remember(r, stamp);
+      r.poseFromObject = true;
+      return;
+    }
     // A static shape put back exactly where it is changes nothing in Box2D but its note to
     // look for new contacts at the next step, which the first placing since then has made.
     const b2Vec2 was = r.body->GetPosition();
@@ -392,7 +494,7 @@ struct PhysicsWorld::Impl {
 
   // What placing a static body where it already is does in Box2D.
   void PlaceInPlace(BodyRec& r) {
-    if (placedSinceStep) return;
+    if (placedSinceStep || r.deferred) return;
     r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
     placedSinceStep = true;
   }
@@ -450,6 +552,10 @@ struct PhysicsWorld::Impl {
       moved = false;
     } else {
       if (r.body->GetType() != type) {
+        if (r.deferred) {
+          Undefer(r);
+          ApplyDeferred(r);
+        }
         r.body->SetType(type);
         touchedSinceStep = true;
         r.massDirty = true;
@@ -605,6 +711,7 @@ struct PhysicsWorld::Impl {
       r->stepFromAngle = r->body->GetAngle();
     }
     entered.clear();
+    PlaceDeferredNearMoving(rigid, dt);
     const bool idle = StepIsIdle(rigid);
     // A step after an idle one, with nothing touched since, would leave every body as it is.
     // Any placing counts, even of a shape where it is: it has Box2D look for new contacts at
@@ -741,26 +848,114 @@ struct PhysicsWorld::Impl {
     b2AABB box;
     box.lowerBound = ToB2(center - Vec2{radius, radius});
     box.upperBound = ToB2(center + Vec2{radius, radius});
+    PlaceDeferred(mask, Widened(box));
     world.QueryAABB(&q, box);
     const b2Transform at(ToB2(center), b2Rot(0.0f));
     for (b2Fixture* f : q.found) {
       Collider2D* c = ColliderOf(f);
-      if (!InMask(mask, *c)) continue;
-      // Polygons carry a skin; shrinking the probe by it makes the test exact.
-      b2CircleShape probe;
-      const float skin = f->GetShape()->GetType() == b2Shape::e_polygon ? f->GetShape()->m_radius : 0.0f;
-      probe.m_radius = std::max(0.0f, radius - skin);
-      if (b2TestOverlap(&probe, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) out.push_back(c);
+      if (InMask(mask, *c) && CircleMeets(*f, at, radius)) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) { return a->serial() < b->serial(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   }
 
+  // The shape tests count shapes a hair apart as touching: a box widened far above that hair
+  // holds every shape a test could find.
+  static b2AABB Widened(const b2AABB& box) {
+    const b2Vec2 hair(kTestMargin, kTestMargin);
+    return {box.lowerBound - hair, box.upperBound + hair};
+  }
+
+  // The circle test of OverlapCircle, on a shape already found near it.
+  static bool CircleMeets(b2Fixture& f, const b2Transform& at, float radius) {
+    // Polygons carry a skin; shrinking the probe by it makes the test exact.
+    b2CircleShape probe;
+    const float skin = f.GetShape()->GetType() == b2Shape::e_polygon ? f.GetShape()->m_radius : 0.0f;
+    probe.m_radius = std::max(0.0f, radius - skin);
+    return b2TestOverlap(&probe, 0, f.GetShape(), 0, at, f.GetBody()->GetTransform());
+  }
+
+  void OverlapCircles(std::span<const Vec2> centers, float radius, std::uint32_t mask, std::vector<Collider2D*>& hits, std::vector<std::size_t>& starts) {
+    Sync();
+    hits.clear();
+    starts.assign(1, 0);
+    const bool usable = radius >= 0 && std::isfinite(radius);
+    const float reach = radius + kTestMargin;
+    b2AABB span;
+    bool any = false;
+    for (const Vec2 c : centers) {
+      if (!usable || !Finite(c)) continue;
+      const b2AABB box{ToB2(c - Vec2{reach, reach}), ToB2(c + Vec2{reach, reach})};
+      if (!any) span = box; else span.Combine(box);
+      any = true;
+    }
+    if (!any) {
+      starts.assign(centers.size() + 1, 0);
+      return;
+    }
+    PlaceDeferred(mask, span);
+
+    // The shapes that may answer, in serial order, sorted into square cells over the span.
+    struct Shape {
+      Collider2D* collider;
+      b2Fixture* fixture;
+      b2AABB box;
+    };
+    std::vector<Shape> shapes;
+    for (Collider2D* c : colliders) {
+      auto* f = static_cast<b2Fixture*>(c->fixture_);
+      if (f && InMask(mask, *c) && b2TestOverlap(f->GetAABB(0), span)) shapes.push_back({c, f, f->GetAABB(0)});
+    }
+    const float side = std::max(1.0f, 2 * reach);
+    const int nx = int(std::clamp(std::ceil((span.upperBound.x - span.lowerBound.x) / side), 1.0f, 256.0f));
+    const int ny = int(std::clamp(std::ceil((span.upperBound.y - span.lowerBound.y) / side), 1.0f, 256.0f));
+    auto column = [&](float x) { return int(std::clamp(std::floor((x - span.lowerBound.x) / side), 0.0f, float(nx - 1))); };
+    auto row = [&](float y) { return int(std::clamp(std::floor((y - span.lowerBound.y) / side), 0.0f, float(ny - 1))); };
+    std::vector<std::size_t> cellStart(std::size_t(nx * ny) + 1, 0);
+    auto eachCell = [&](const b2AABB& b, auto&& visit) {
+      for (int y = row(b.lowerBound.y); y <= row(b.upperBound.y); ++y)
+        for (int x = column(b.lowerBound.x); x <= column(b.upperBound.x); ++x) visit(std::size_t(y * nx + x));
+    };
+    for (const Shape& sh : shapes) eachCell(sh.box, [&](std::size_t k) { ++cellStart[k + 1]; });
+    for (std::size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
+    std::vector<std::uint32_t> inCell(cellStart.back());
+    std::vector<std::size_t> fill(cellStart.begin(), cellStart.end() - 1);
+    for (std::uint32_t i = 0; i < shapes.size(); ++i) eachCell(shapes[i].box, [&](std::size_t k) { inCell[fill[k]++] = i; });
+
+    std::vector<std::uint32_t> seenBy(shapes.size(), 0);
+    std::vector<std::uint32_t> found;
+    for (std::size_t q = 0; q < centers.size(); ++q) {
+      const Vec2 c = centers[q];
+      if (usable && Finite(c)) {
+        const b2AABB box{ToB2(c - Vec2{reach, reach}), ToB2(c + Vec2{reach, reach})};
+        const b2Transform at(ToB2(c), b2Rot(0.0f));
+        found.clear();
+        eachCell(box, [&](std::size_t k) {
+          for (std::size_t j = cellStart[k]; j < cellStart[k + 1]; ++j) {
+            const std::uint32_t i = inCell[j];
+            if (seenBy[i] == q + 1) continue;
+            seenBy[i] = std::uint32_t(q + 1);
+            if (b2TestOverlap(shapes[i].box, box) && CircleMeets(*shapes[i].fixture, at, radius)) found.push_back(i);
+          }
+        });
+        std::sort(found.begin(), found.end());
+        for (const std::uint32_t i : found) hits.push_back(shapes[i].collider);
+      }
+      starts.push_back(hits.size());
+    }
+  }
+
   std::vector<RaycastHit2D> Linecast(Vec2 from, Vec2 to, std::uint32_t mask) {
     Sync();
     std::vector<RaycastHit2D> hits;
     if (!Finite(from) || !Finite(to)) return hits;
+    {
+      b2AABB span;
+      span.lowerBound = b2Min(ToB2(from), ToB2(to));
+      span.upperBound = b2Max(ToB2(from), ToB2(to));
+      PlaceDeferred(mask, Widened(span));
+    }
     const float length = Distance(from, to);
     const Vec2 dir = length > 0 ? (to - from) / length : Vec2{};
 
@@ -820,6 +1015,12 @@ void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, std::uint32_t layerMask) {
   return impl_->OverlapCircle(center, radius, layerMask);
+}
+
+OverlapBatch PhysicsWorld::OverlapCirclesAll(std::span<const Vec2> centers, float radius, std::uint32_t layerMask) {
+  OverlapBatch out;
+  impl_->OverlapCircles(centers, radius, layerMask, out.hits_, out.starts_);
+  return out;
 }
 
 std::vector<RaycastHit2D> PhysicsWorld::LinecastAll(Vec2 from, Vec2 to, std::uint32_t layerMask) {

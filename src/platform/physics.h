@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/component.h"
@@ -120,6 +121,20 @@ struct RaycastHit2D {
   float distance = 0;
 };
 
+// The answers to a batch of circle queries, one list per centre in the order asked.
+class OverlapBatch {
+ public:
+  std::size_t size() const { return starts_.size() - 1; }
+  std::span<Collider2D* const> operator[](std::size_t i) const {
+    return {hits_.data() + starts_[i], starts_[i + 1] - starts_[i]};
+  }
+
+ private:
+  friend class PhysicsWorld;
+  std::vector<Collider2D*> hits_;
+  std::vector<std::size_t> starts_{0};
+};
+
 // The 2D physics of the engine's objects. Every query sees the objects where they are now.
 class PhysicsWorld {
  public:
@@ -141,6 +156,9 @@ class PhysicsWorld {
   // Every enabled collider overlapping the circle whose layer is in the mask, in a
   // stable order.
   std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, std::uint32_t layerMask = ~0u);
+  // OverlapCircleAll at each centre, the same answers, for a fraction of the cost when there
+  // are hundreds: the world is synced once and the shapes sorted into a grid.
+  OverlapBatch OverlapCirclesAll(std::span<const Vec2> centers, float radius, std::uint32_t layerMask = ~0u);
   // Every enabled collider crossed by the segment, nearest first.
   std::vector<RaycastHit2D> LinecastAll(Vec2 from, Vec2 to, std::uint32_t layerMask = ~0u);
   std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance,

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ class ball final : public Component {
   void PushBallAFterWin();
   void CanceltouchedSide() { touchedSide = false; }
 
-  // Collects the bubbles touching this one.
-  void connectNearBalls();
+  // Notes the bubbles touching this one, from the board colliders within kNearRadius of it.
+  void connectNearBalls(std::span<Collider2D* const> hits);
+  static constexpr float kNearRadius = 0.5f;
   // Lets the bubble drop out of the field under gravity.
   void StartFall();
   // Whether this bubble, reached by a search whose path is b, hangs from an anchor; b ends

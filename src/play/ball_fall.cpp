@@ -11,8 +11,7 @@
 
 namespace hp {
 
-void ball::connectNearBalls() {
-  const auto hits = engine().physics().OverlapCircleAll(gameObject().position().xy(), 0.5f, layer::Bit(layer::kBall));
+void ball::connectNearBalls(std::span<Collider2D* const> hits) {
   nearBalls.clear();
   for (Collider2D* c : hits) {
     if (nearBalls.size() > 7) break;

@@ -37,10 +37,16 @@ void mainscript::SetComboCount(int n) {
 
 void mainscript::connectNearBallsGlobal() {
   fixedBalls.clear();
+  std::vector<ball*> onBoard;
+  std::vector<Vec2> at;
   for (ball* b : engine().FindObjectsOfType<ball>()) {
     fixedBalls.push_back(b->gameObject().self());
-    if (b->gameObject().layer() == layer::kBall) b->connectNearBalls();
+    if (b->gameObject().layer() != layer::kBall) continue;
+    onBoard.push_back(b);
+    at.push_back(b->gameObject().position().xy());
   }
+  const OverlapBatch near = engine().physics().OverlapCirclesAll(at, ball::kNearRadius, layer::Bit(layer::kBall));
+  for (std::size_t i = 0; i < onBoard.size(); ++i) onBoard[i]->connectNearBalls(near[i]);
 }
 
 void mainscript::destroy(GameObject& obj) {
@@ -113,15 +119,20 @@ Routine mainscript::destroyAloneBall() {
 
 Routine mainscript::getBallsForMesh() {
   Engine& e = engine();
-  for (GameObject* cell : e.FindAllWithTag("Mesh")) {
-    Grid* grid = cell->GetComponent<Grid>();
-    if (!grid) continue;
-    for (Collider2D* c : e.physics().OverlapCircleAll(cell->position().xy(), 0.1f, layer::Bit(layer::kBall))) {
-      GameObject& bubble = c->gameObject();
-      grid->SetBusy(bubble.self());
-      if (bouncer* bo = bubble.GetComponent<bouncer>()) bo->offset = grid->offset;
+  std::vector<Grid*> grids;
+  std::vector<Vec2> at;
+  for (GameObject* cell : e.FindAllWithTag("Mesh"))
+    if (Grid* grid = cell->GetComponent<Grid>()) {
+      grids.push_back(grid);
+      at.push_back(cell->position().xy());
     }
-  }
+  const OverlapBatch found = e.physics().OverlapCirclesAll(at, 0.1f, layer::Bit(layer::kBall));
+  for (std::size_t i = 0; i < grids.size(); ++i)
+    for (Collider2D* c : found[i]) {
+      GameObject& bubble = c->gameObject();
+      grids[i]->SetBusy(bubble.self());
+      if (bouncer* bo = bubble.GetComponent<bouncer>()) bo->offset = grids[i]->offset;
+    }
   co_await WaitForSeconds{0.2};
 }
 

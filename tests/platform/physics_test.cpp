@@ -585,5 +585,92 @@ TEST(Physics, BulletsDoNotCrossMovingBodies) {
   }
 }
 
+// Static shapes moved while nothing that could meet them is near are given to Box2D only when
+// something comes near: a ball must still meet them where they are now, never where they were.
+TEST(Physics, StaticShapesMovedFarFromMovingBodiesMeetThemWhereTheyAreNow) {
+  Engine e;
+  e.physics().SetGravity({0, 0});
+  GameObject& shot = Object(e, "shot", {0, 0.8f});
+  auto& log = shot.AddComponent<ContactLog>();
+  Ball(shot, {0, 0});
+  GameObject& gone = Object(e, "gone", {4, 0.8f});  // in the way, then taken out of it
+  Box(gone, {0.4f, 0.4f});
+  GameObject& bar = Object(e, "bar", {8, 0});  // lying flat below the way, then stood up
+  Box(bar, {0.2f, 2.0f}).gameObject().SetLocalRotation(Quat::FromZ(90));
+  GameObject& field = Object(e, "field", {30, 0});
+  GameObject& late = Object(e, "late", {0, 0}, 0, field.self());  // far away, then brought in
+  Box(late, {0.4f, 4.0f});
+  Frames(e, 3);
+  // Wobbled about for a while, far from the ball, before it is launched.
+  for (int i = 0; i < 20; ++i) {
+    gone.SetLocalPosition({4, 0.8f + 0.05f * float(i)});
+    field.SetLocalPosition({30.0f - float(i), 0});
+    e.RunFrame();
+  }
+  gone.SetLocalPosition({4, 3});
+  bar.SetLocalRotation(Quat::FromZ(0));
+  field.SetLocalPosition({12, 0});
+  shot.GetComponent<Rigidbody2D>()->SetVelocity({10, 0});
+  Frames(e, 120);
+  ASSERT_FALSE(log.enters.empty());
+  EXPECT_EQ(log.enters.front().gameObject->name(), "bar");
+  EXPECT_LT(shot.position().x, 8.0f);
+
+  // The late one blocks the way back past the bar's place once the bar leaves it.
+  bar.SetLocalPosition({8, -5});
+  log.enters.clear();
+  shot.SetPosition({9, 0.8f});
+  shot.GetComponent<Rigidbody2D>()->SetVelocity({10, 0});
+  Frames(e, 120);
+  ASSERT_FALSE(log.enters.empty());
+  EXPECT_EQ(log.enters.front().gameObject->name(), "late");
+  EXPECT_NEAR(shot.position().x, 12 - 0.2f - 0.25f, 0.05f);
+}
+
+// A batch gives each centre what a query of its own would, shapes moved just before included.
+TEST(Physics, OverlapCirclesAllAnswersAsOneQueryAtATime) {
+  Engine e;
+  GameObject& board = Object(e, "board", {0.3f, -0.2f});
+  for (int i = 0; i < 60; ++i) {
+    GameObject& g = Object(e, "s" + std::to_string(i), {float(i % 10) * 0.7f, float(i / 10) * 0.6f}, 1 + i % 3,
+                           board.self());
+    if (i % 4 == 0)
+      Box(g, {0.5f, 0.3f});
+    else
+      Circle(g, 0.3f).isTrigger = i % 5 == 0;
+    if (i % 7 == 0) g.SetLocalRotation(Quat::FromZ(30));
+    if (i % 11 == 0) g.GetComponent<Collider2D>()->SetEnabled(false);
+  }
+  Box(Object(e, "wide", {3, 8}, 1), {20, 0.1f});
+  Ball(Object(e, "moving", {2, 2}, 2));
+  Frames(e, 2);
+  board.SetLocalRotation(Quat::FromZ(7));  // every shape placed anew, none given to Box2D yet
+  board.SetLocalPosition({0.1f, 0.05f});
+
+  std::vector<Vec2> centers;
+  std::uint32_t seed = 12345;
+  auto next = [&] { return float((seed = seed * 1664525u + 1013904223u) >> 8) / float(1u << 24); };
+  for (int i = 0; i < 200; ++i) centers.push_back({next() * 9 - 1, next() * 10 - 1});
+  centers.push_back({std::nanf(""), 0});
+  centers.push_back({0.7f, 0.6f});  // on the grid's lines
+  struct Case {
+    float radius;
+    std::uint32_t mask;
+  } cases[] = {{0.1f, ~0u}, {0.5f, 1u << 1}, {0.5f, (1u << 2) | (1u << 3)}, {2.5f, ~0u}, {0, ~0u}, {-1, ~0u}};
+  PhysicsWorld& p = e.physics();
+  std::size_t found = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << c.radius << " mask " << c.mask);
+    const OverlapBatch batch = p.OverlapCirclesAll(centers, c.radius, c.mask);
+    ASSERT_EQ(batch.size(), centers.size());
+    for (std::size_t i = 0; i < centers.size(); ++i) {
+      const std::vector<Collider2D*> one = p.OverlapCircleAll(centers[i], c.radius, c.mask);
+      ASSERT_EQ(std::vector<Collider2D*>(batch[i].begin(), batch[i].end()), one) << "centre " << i;
+      found += one.size();
+    }
+  }
+  EXPECT_GT(found, 500u);  // the cases do find things
+}
+
 }  // namespace
 }  // namespace hp
