@@ -152,7 +152,8 @@ struct PhysicsWorld::Impl {
   std::vector<BodyRec*> picked;  // scratch of Sync
   std::vector<BodyRec*> deferredRecs;  // records with `deferred` set
   std::vector<BodyRec*> deferredScratch;
-  bool placedSinceStep = false;  // a body was placed by SetTransform since the last step
+  bool deferredSinceLook = false;  // a pose deferred since PlaceDeferredNearMoving last looked
+  bool placedSinceStep = false;  // a body was moved by SetTransform since the last step
   // Since the last step, a call that can leave Box2D work for the next one: a body made, moved
   // or retyped, a shape made or refiltered (placings are in placedSinceStep).
   bool touchedSinceStep = true;
@@ -307,6 +308,7 @@ struct PhysicsWorld::Impl {
   // search for pairs; a field of bubbles wobbling or scrolling would pay that every frame. So
   // a static pose waits until a query or a moving body that could meet the shapes comes near.
   void Defer(BodyRec& r, b2Vec2 at, float angle) {
+    deferredSinceLook = true;
     if (!r.deferred) {
       r.deferred = true;
       deferredRecs.push_back(&r);
@@ -338,8 +340,9 @@ struct PhysicsWorld::Impl {
   // The waiting pose into Box2D; the caller takes the record off `deferredRecs`.
   void ApplyDeferred(BodyRec& r) {
     r.deferred = false;
-    const bool same = SameBits(r.deferredPos, r.body->GetPosition()) && SameBits(r.deferredAngle, r.body->GetAngle());
-    if (!(same && placedSinceStep)) r.body->SetTransform(r.deferredPos, r.deferredAngle);
+    // Back where Box2D has it (a wobble ended where it began): nothing to tell.
+    if (SameBits(r.deferredPos, r.body->GetPosition()) && SameBits(r.deferredAngle, r.body->GetAngle())) return;
+    r.body->SetTransform(r.deferredPos, r.deferredAngle);
     placedSinceStep = true;
   }
 
@@ -356,9 +359,16 @@ struct PhysicsWorld::Impl {
     if (!due.empty()) std::erase_if(deferredRecs, [](const BodyRec* r) { return !r->deferred; });
   }
 
-  // Before a step: the waiting poses near any body the step can move.
+  // Before a step: the waiting poses near any body the step can move. With no pose deferred
+  // since the last look, and every such body still and unplaced since, the answer stands: a
+  // step from rest carries a body far less than the margin.
   void PlaceDeferredNearMoving(const std::vector<BodyRec*>& rigid, float dt) {
     if (deferredRecs.empty()) return;
+    const bool still = std::all_of(rigid.begin(), rigid.end(), [](const BodyRec* r) {
+      return !r->body || r->body->GetLinearVelocity() == b2Vec2_zero;
+    });
+    if (still && !deferredSinceLook && !touchedSinceStep && !placedSinceStep) return;
+    deferredSinceLook = false;
     std::uint32_t waiting = 0;
     for (const BodyRec* r : deferredRecs) waiting |= 1u << r->layer;
     for (BodyRec* r : rigid) {
@@ -481,22 +491,10 @@ struct PhysicsWorld::Impl {
       r.poseFromObject = true;
       return;
     }
-    // A static shape put back exactly where it is changes nothing in Box2D but its note to
-    // look for new contacts at the next step, which the first placing since then has made.
-    const b2Vec2 was = r.body->GetPosition();
-    const float wasAngle = r.body->GetAngle();
-    const bool same = SameBits(at, was) && SameBits(angle, wasAngle);
-    if (!(same && placedSinceStep && r.body->GetType() == b2_staticBody)) r.body->SetTransform(at, angle);
+    r.body->SetTransform(at, angle);
     placedSinceStep = true;
     Remember(r, stamp);
     r.poseFromObject = true;
-  }
-
-  // What placing a static body where it already is does in Box2D.
-  void PlaceInPlace(BodyRec& r) {
-    if (placedSinceStep || r.deferred) return;
-    r.body->SetTransform(r.body->GetPosition(), r.body->GetAngle());
-    placedSinceStep = true;
   }
 
   static void Remember(BodyRec& r, std::uint64_t stamp) {
@@ -517,12 +515,8 @@ struct PhysicsWorld::Impl {
                                     [](const Collider2D* c) { return c->dirty_ && c->fixture_; }))) {
       if (!r.lazy && stamp == r.stamp) return;
       // Only values set again to what they were since the body was placed from its object:
-      // the pose would come out bit for bit the same, and placing it again changes nothing
-      // but Box2D's note to look for contacts.
-      if (r.lazy && g.PoseStamp() == r.poseStamp) {
-        if (Moved(r, stamp)) PlaceInPlace(r);
-        return;
-      }
+      // the pose would come out bit for bit the same.
+      if (r.lazy && g.PoseStamp() == r.poseStamp) return;
     }
     // Outside structural changes, a shape is wanted exactly when it has a fixture.
     const bool moving = rb && (structural ? rb->isActiveAndEnabled() : rb->body_ != nullptr);
@@ -614,18 +608,6 @@ struct PhysicsWorld::Impl {
     return strays;
   }
 
-  // A noted object whose values were only set again: the lazy shapes below it would each be
-  // placed where they are; the first such placing since the step is the one that counts.
-  void PlaceOneInPlace(const GameObject& g) {
-    if (placedSinceStep) return;
-    if (BodyRec* r = RecOf(g); r && r->lazy && r->body) {
-      PlaceInPlace(*r);
-      return;
-    }
-    for (const auto& k : g.children())
-      if (const GameObject* c = k.get()) PlaceOneInPlace(*c);
-  }
-
   const std::vector<BodyRec*>& RigidRecs() {
     if (withRigidbodyStale) {
       withRigidbody.clear();
@@ -663,7 +645,7 @@ struct PhysicsWorld::Impl {
     // rest would be left as they are: syncing the few in registration order gives Box2D the
     // same calls as a pass over all.
     engine.TakeChangedObjects([&](GameObject& changed, bool really) {
-      if (!really) return PlaceOneInPlace(changed);
+      if (!really) return;  // values only set again to what they were: nothing to place
       auto visit = [&](auto& self, const GameObject& g) -> void {
         // Without a body or a rigidbody (a cell whose shape is off) nothing would be done.
         if (BodyRec* r = RecOf(g); r && (r->body || r->rigidbody)) Pick(*r);

@@ -441,8 +441,8 @@ TEST(Physics, ALongRestChangesNothingThatFollows) {
   EXPECT_GT(rested.slider[rested.slider.size() - 2], -3.0f + 0.5f);
 }
 
-// A shape put back where it is during a rest still has Box2D look for contacts at the next
-// step; a resting body set falling later must meet the floor as it would have without that.
+// A shape put back where it is during a rest leaves no trace: a resting body set falling
+// later meets the floor as it would have without it.
 TEST(Physics, AValueSetAgainDuringARestLeavesNoTrace) {
   auto run = [](bool setAgain) {
     Engine e;
