@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -52,6 +53,8 @@ struct FixtureCollector final : b2QueryCallback {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  enum class Waiting : std::uint8_t { kNothing, kPose, kBody };
+
   // Everything the world keeps for one object with physics components.
   struct BodyRec {
     GameObject* object = nullptr;
@@ -81,9 +84,11 @@ struct PhysicsWorld::Impl {
     b2Vec2 stepFromPos{0, 0}, stepToPos{0, 0};
     float stepFromAngle = 0, stepToAngle = 0;
     bool moving = false;
-    // A static pose not yet given to Box2D, since nothing that could meet the shapes was near;
-    // `reach` holds them where Box2D has them and anywhere they could be at the new pose.
-    bool deferred = false;
+    // What of a static body Box2D is not told yet, since nothing that could meet its shapes
+    // was near: its new pose, or the whole body. `reach` holds the shapes wherever Box2D has
+    // them and could have them once told.
+    Waiting waiting = Waiting::kNothing;
+    int listLayer = -1;  // the layer whose waiting list holds it (lists drop the others lazily)
     b2Vec2 deferredPos{0, 0};
     float deferredAngle = 0;
     b2AABB inBox2d{};        // the shapes where Box2D has them
@@ -150,9 +155,11 @@ struct PhysicsWorld::Impl {
   bool straysStale = true;
   std::uint64_t lastSyncRevision = 0;  // the engine's revision at the end of the last sync
   std::vector<BodyRec*> picked;  // scratch of Sync
-  std::vector<BodyRec*> deferredRecs;  // records with `deferred` set
-  std::vector<BodyRec*> deferredScratch;
-  bool deferredSinceLook = false;  // a pose deferred since PlaceDeferredNearMoving last looked
+  // By layer, every record with `waiting` set, and maybe some no longer waiting.
+  std::array<std::vector<BodyRec*>, 32> waitingByLayer;
+  std::vector<BodyRec*> dueScratch;
+  bool waitedSinceLook = false;  // a record set waiting since CatchUpNearMoving last looked
+  bool building = false;         // CatchUp is building a waiting body
   bool placedSinceStep = false;  // a body was moved by SetTransform since the last step
   // Since the last step, a call that can leave Box2D work for the next one: a body made, moved
   // or retyped, a shape made or refiltered (placings are in placedSinceStep).
@@ -274,6 +281,7 @@ struct PhysicsWorld::Impl {
 
   void DropIfEmpty(BodyRec& r) {
     if (!r.colliders.empty() || r.rigidbody) return;
+    Unlist(r);
     if (r.body) DestroyBody(r);
     withRigidbodyStale = straysStale = true;
     byObject.erase(r.object);
@@ -298,20 +306,46 @@ struct PhysicsWorld::Impl {
     rb->body_ = nullptr;
   }
 
-  void Undefer(BodyRec& r) {
-    if (!r.deferred) return;
-    r.deferred = false;
-    deferredRecs.erase(std::find(deferredRecs.begin(), deferredRecs.end(), &r));
+  void SetWaiting(BodyRec& r, Waiting what) {
+    waitedSinceLook = true;
+    r.waiting = what;
+    List(r);
+  }
+
+  static void StopWaiting(BodyRec& r) { r.waiting = Waiting::kNothing; }
+
+  // Keeps a waiting record in the list of its object's layer.
+  void List(BodyRec& r) {
+    const int layer = r.object->layer();
+    if (r.listLayer == layer) return;
+    Unlist(r);
+    r.listLayer = layer;
+    waitingByLayer[std::size_t(layer)].push_back(&r);
+  }
+
+  void Unlist(BodyRec& r) {
+    if (r.listLayer < 0) return;
+    auto& list = waitingByLayer[std::size_t(r.listLayer)];
+    list.erase(std::find(list.begin(), list.end(), &r));
+    r.listLayer = -1;
+  }
+
+  // The layers of `mask` with a record waiting in their list.
+  std::uint32_t WaitingLayers(std::uint32_t mask) const {
+    std::uint32_t out = 0;
+    for (std::size_t i = 0; i < waitingByLayer.size(); ++i)
+      if (((mask >> i) & 1u) && !waitingByLayer[i].empty()) out |= 1u << i;
+    return out;
   }
 
   // Moving a static body costs Box2D a refit of its shapes in the tree, and the next step a
-  // search for pairs; a field of bubbles wobbling or scrolling would pay that every frame. So
-  // a static pose waits until a query or a moving body that could meet the shapes comes near.
-  void Defer(BodyRec& r, b2Vec2 at, float angle) {
-    deferredSinceLook = true;
-    if (!r.deferred) {
-      r.deferred = true;
-      deferredRecs.push_back(&r);
+  // search for pairs; a field of bubbles wobbling or scrolling would pay that every frame, and
+  // the 781 cells switched on for every shot would be put in and taken out again. So a static
+  // pose, or a whole static body, waits until a query or a moving body that could meet its
+  // shapes comes near.
+  void DeferPose(BodyRec& r, b2Vec2 at, float angle) {
+    if (r.waiting != Waiting::kPose) {
+      SetWaiting(r, Waiting::kPose);
       MeasureInBox2d(r);
     }
     r.deferredPos = at;
@@ -334,43 +368,86 @@ struct PhysicsWorld::Impl {
   // Shapes made or destroyed on a waiting body change where Box2D has them.
   void Remeasure(BodyRec& r) {
     MeasureInBox2d(r);
-    Defer(r, r.deferredPos, r.deferredAngle);
+    DeferPose(r, r.deferredPos, r.deferredAngle);
   }
 
-  // The waiting pose into Box2D; the caller takes the record off `deferredRecs`.
+  // A static body wanted but not built: `reach` is where its object's enabled shapes are,
+  // turned any way.
+  void DeferBody(BodyRec& r) {
+    SetWaiting(r, Waiting::kBody);
+    GameObject& g = *r.object;
+    const Vec3 scale = g.lossyScale();
+    const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
+    float extent = 0;
+    for (const Collider2D* c : r.colliders) {
+      if (!c->isActiveAndEnabled()) continue;
+      float shape = 0;
+      if (const auto* cc = dynamic_cast<const CircleCollider2D*>(c)) shape = std::abs(cc->radius) * grow;
+      if (const auto* bc = dynamic_cast<const BoxCollider2D*>(c))
+        shape = Length(Vec2{std::abs(bc->size.x * scale.x), std::abs(bc->size.y * scale.y)}) * 0.5f + kMinHalfExtent;
+      extent = std::max(extent, Length(ScaledOffset(c->offset, scale)) + shape);
+    }
+    const float e = extent * 1.0001f + 1e-3f;
+    const b2Vec2 at = ToB2(g.position().xy());
+    r.reach = b2AABB{at - b2Vec2(e, e), at + b2Vec2(e, e)};
+    // A shape beyond any number is built at once, where Box2D can judge it.
+    if (!std::isfinite(e) || !at.IsValid()) r.reach = b2AABB{b2Vec2(-FLT_MAX, -FLT_MAX), b2Vec2(FLT_MAX, FLT_MAX)};
+  }
+
+  // The waiting pose into Box2D.
   void ApplyDeferred(BodyRec& r) {
-    r.deferred = false;
+    StopWaiting(r);
     // Back where Box2D has it (a wobble ended where it began): nothing to tell.
     if (SameBits(r.deferredPos, r.body->GetPosition()) && SameBits(r.deferredAngle, r.body->GetAngle())) return;
     r.body->SetTransform(r.deferredPos, r.deferredAngle);
     placedSinceStep = true;
   }
 
-  // Gives Box2D the waiting poses of the shapes on the layers of `mask` that may reach `box`,
-  // in registration order.
-  void PlaceDeferred(std::uint32_t mask, const b2AABB& box) {
-    if (deferredRecs.empty()) return;
-    std::vector<BodyRec*>& due = deferredScratch;
+  // Tells Box2D what waits of the bodies on the layers of `mask` that may reach `box`, in
+  // registration order.
+  void CatchUp(std::uint32_t mask, const b2AABB& box) {
+    const std::uint32_t layers = WaitingLayers(mask);
+    if (!layers) return;
+    std::vector<BodyRec*>& due = dueScratch;
     due.clear();
-    for (BodyRec* r : deferredRecs)
-      if (((mask >> r->layer) & 1u) && b2TestOverlap(r->reach, box)) due.push_back(r);
+    for (std::size_t i = 0; i < waitingByLayer.size(); ++i) {
+      if (!((layers >> i) & 1u)) continue;
+      // One pass drops those no longer waiting and picks the due.
+      std::erase_if(waitingByLayer[i], [&](BodyRec* r) {
+        if (r->waiting == Waiting::kNothing) {
+          r->listLayer = -1;
+          return true;
+        }
+        if (b2TestOverlap(r->reach, box)) due.push_back(r);
+        return false;
+      });
+    }
+    if (due.empty()) return;
     std::sort(due.begin(), due.end(), [](const BodyRec* a, const BodyRec* b) { return a->seq < b->seq; });
-    for (BodyRec* r : due) ApplyDeferred(*r);
-    if (!due.empty()) std::erase_if(deferredRecs, [](const BodyRec* r) { return !r->deferred; });
+      for (BodyRec* r : due) {
+      if (r->waiting == Waiting::kPose) {
+        ApplyDeferred(*r);
+      } else {
+        StopWaiting(*r);
+        building = true;
+        SyncBody(*r, true, false, true);
+        building = false;
+        Classify(*r);
+      }
+    }
   }
 
-  // Before a step: the waiting poses near any body the step can move. With no pose deferred
-  // since the last look, and every such body still and unplaced since, the answer stands: a
-  // step from rest carries a body far less than the margin.
-  void PlaceDeferredNearMoving(const std::vector<BodyRec*>& rigid, float dt) {
-    if (deferredRecs.empty()) return;
+  // Before a step: what waits near any body the step can move. With nothing set waiting since
+  // the last look, and every such body still and unplaced since, the answer stands: a step
+  // from rest carries a body far less than the margin.
+  void CatchUpNearMoving(const std::vector<BodyRec*>& rigid, float dt) {
+    const std::uint32_t waiting = WaitingLayers(~0u);
+    if (!waiting) return;
     const bool still = std::all_of(rigid.begin(), rigid.end(), [](const BodyRec* r) {
       return !r->body || r->body->GetLinearVelocity() == b2Vec2_zero;
     });
-    if (still && !deferredSinceLook && !touchedSinceStep && !placedSinceStep) return;
-    deferredSinceLook = false;
-    std::uint32_t waiting = 0;
-    for (const BodyRec* r : deferredRecs) waiting |= 1u << r->layer;
+    if (still && !waitedSinceLook && !touchedSinceStep && !placedSinceStep) return;
+    waitedSinceLook = false;
     for (BodyRec* r : rigid) {
       b2Body* b = r->body;
       const std::uint32_t meets = matrix[std::size_t(r->layer)] & waiting;
@@ -382,13 +459,12 @@ struct PhysicsWorld::Impl {
       const float margin = 1.0f + 2.0f * (b->GetLinearVelocity().Length() + g * dt) * dt;
       around.lowerBound -= b2Vec2(margin, margin);
       around.upperBound += b2Vec2(margin, margin);
-      PlaceDeferred(meets, around);
-      if (deferredRecs.empty()) return;
+      CatchUp(meets, around);
     }
   }
 
   void DestroyBody(BodyRec& r) {
-    Undefer(r);
+    StopWaiting(r);
     Unlink(r);
     for (Collider2D* c : r.colliders) c->fixture_ = nullptr;
     world.DestroyBody(r.body);
@@ -401,7 +477,7 @@ struct PhysicsWorld::Impl {
     r.body->DestroyFixture(static_cast<b2Fixture*>(c.fixture_));
     c.fixture_ = nullptr;
     r.massDirty = true;
-    if (r.deferred) Remeasure(r);
+    if (r.waiting == Waiting::kPose) Remeasure(r);
   }
 
   void CreateFixture(BodyRec& r, Collider2D& c) {
@@ -432,7 +508,7 @@ struct PhysicsWorld::Impl {
     fd.density = 1;
     fd.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     c.fixture_ = r.body->CreateFixture(&fd);
-    if (r.deferred) Remeasure(r);
+    if (r.waiting == Waiting::kPose) Remeasure(r);
     touchedSinceStep = true;
     c.dirty_ = false;
     r.massDirty = true;
@@ -486,7 +562,7 @@ struct PhysicsWorld::Impl {
     const b2Vec2 at = ToB2(g.position().xy());
     const float angle = g.rotation().ZDegrees() * kDegToRad;
     if (r.body->GetType() == b2_staticBody) {
-      Defer(r, at, angle);
+      DeferPose(r, at, angle);
       Remember(r, stamp);
       r.poseFromObject = true;
       return;
@@ -509,6 +585,9 @@ struct PhysicsWorld::Impl {
     GameObject& g = *r.object;
     Rigidbody2D* rb = r.rigidbody;
     const std::uint64_t stamp = g.TransformStamp();
+    // Moved, refreshed or on another layer, a body still waiting only changes where it
+    // would be.
+    if (r.waiting == Waiting::kBody && !structural && !refilterAll) return DeferBody(r);
     // Every query syncs: a static shape that nothing touched must cost next to nothing.
     if (!structural && !refilterAll && !rb && r.body && g.layer() == r.layer && g.parentPtr() == r.parent &&
         (!refreshed || std::none_of(r.colliders.begin(), r.colliders.end(),
@@ -524,6 +603,7 @@ struct PhysicsWorld::Impl {
     for (const Collider2D* c : r.colliders)
       if (structural ? c->isActiveAndEnabled() : c->fixture_ != nullptr) anyWanted = true;
     if (!moving && !anyWanted) {
+      StopWaiting(r);
       if (r.body) DestroyBody(r);
       return;
     }
@@ -532,7 +612,9 @@ struct PhysicsWorld::Impl {
     const b2BodyType type = moving ? TypeFor(rb->bodyType) : b2_staticBody;
     bool moved = Moved(r, stamp) || g.parentPtr() != r.parent;
     bool rebuild = false;
+    if (!r.body && !moving && !building) return DeferBody(r);
     if (!r.body) {
+      StopWaiting(r);
       b2BodyDef bd;
       bd.type = type;
       bd.position = ToB2(g.position().xy());
@@ -546,8 +628,8 @@ struct PhysicsWorld::Impl {
       moved = false;
     } else {
       if (r.body->GetType() != type) {
-        if (r.deferred) {
-          Undefer(r);
+        if (r.waiting == Waiting::kPose) {
+          StopWaiting(r);
           ApplyDeferred(r);
         }
         r.body->SetType(type);
@@ -564,6 +646,7 @@ struct PhysicsWorld::Impl {
     }
     const bool refilter = refilterAll || g.layer() != r.layer;
     r.layer = g.layer();
+    if (r.waiting != Waiting::kNothing) List(r);
 
     for (Collider2D* c : r.colliders) {
       const bool want = structural ? c->isActiveAndEnabled() : c->fixture_ != nullptr;
@@ -648,7 +731,7 @@ struct PhysicsWorld::Impl {
       if (!really) return;  // values only set again to what they were: nothing to place
       auto visit = [&](auto& self, const GameObject& g) -> void {
         // Without a body or a rigidbody (a cell whose shape is off) nothing would be done.
-        if (BodyRec* r = RecOf(g); r && (r->body || r->rigidbody)) Pick(*r);
+        if (BodyRec* r = RecOf(g); r && (r->body || r->rigidbody || r->waiting == Waiting::kBody)) Pick(*r);
         for (const auto& k : g.children())
           if (const GameObject* c = k.get()) self(self, *c);
       };
@@ -693,7 +776,7 @@ struct PhysicsWorld::Impl {
       r->stepFromAngle = r->body->GetAngle();
     }
     entered.clear();
-    PlaceDeferredNearMoving(rigid, dt);
+    CatchUpNearMoving(rigid, dt);
     const bool idle = StepIsIdle(rigid);
     // A step after an idle one, with nothing touched since, would leave every body as it is.
     // Any placing counts, even of a shape where it is: it has Box2D look for new contacts at
@@ -830,7 +913,7 @@ struct PhysicsWorld::Impl {
     b2AABB box;
     box.lowerBound = ToB2(center - Vec2{radius, radius});
     box.upperBound = ToB2(center + Vec2{radius, radius});
-    PlaceDeferred(mask, Widened(box));
+    CatchUp(mask, Widened(box));
     world.QueryAABB(&q, box);
     const b2Transform at(ToB2(center), b2Rot(0.0f));
     for (b2Fixture* f : q.found) {
@@ -876,7 +959,7 @@ struct PhysicsWorld::Impl {
       starts.assign(centers.size() + 1, 0);
       return;
     }
-    PlaceDeferred(mask, span);
+    CatchUp(mask, span);
 
     // The shapes that may answer, in serial order, sorted into square cells over the span.
     struct Shape {
@@ -936,7 +1019,7 @@ struct PhysicsWorld::Impl {
       b2AABB span;
       span.lowerBound = b2Min(ToB2(from), ToB2(to));
       span.upperBound = b2Max(ToB2(from), ToB2(to));
-      PlaceDeferred(mask, Widened(span));
+      CatchUp(mask, Widened(span));
     }
     const float length = Distance(from, to);
     const Vec2 dir = length > 0 ? (to - from) / length : Vec2{};
@@ -1016,7 +1099,12 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
   return impl_->Linecast(origin, origin + Normalized(direction) * d, layerMask);
 }
 
-std::size_t PhysicsWorld::BodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
+std::size_t PhysicsWorld::BodyCount() const {
+  std::size_t unbuilt = 0;
+  for (const auto& list : impl_->waitingByLayer)
+    for (const Impl::BodyRec* r : list) unbuilt += r->waiting == Impl::Waiting::kBody;
+  return std::size_t(impl_->world.GetBodyCount()) + unbuilt;
+}
 
 std::optional<Pose2D> PhysicsWorld::InterpolatedPose(const GameObject& object, float alpha) const {
   return impl_->Interpolated(object, alpha);
