@@ -103,6 +103,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
  private:
   friend class Engine;
+  friend class PhysicsWorld;
   Component& Attach(std::shared_ptr<Component> c);
   void MarkTransformChanged(bool valueChanged = true);
   void RefreshActiveInHierarchy();
@@ -120,6 +121,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool persistent_ = false;
   bool changeNoted_ = false;      // in the engine's list of changed objects
   bool realChangeNoted_ = false;  // and not only with values set again
+  void* physicsRecord_ = nullptr;  // the physics world's record of the object, if it keeps one
   int layer_ = 0;
   std::uint64_t serial_ = 0;
   Vec3 localPosition_{};

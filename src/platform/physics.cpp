@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -167,7 +166,6 @@ struct PhysicsWorld::Impl {
   // The last step had nothing to move: no dynamic body, the rest standing (see StepIsIdle).
   bool lastStepIdle = false;
   float lastStepDt = 0;
-  std::unordered_map<const GameObject*, BodyRec*> byObject;
   std::vector<Collider2D*> colliders;  // every registered one, by serial
   std::array<std::uint32_t, 32> matrix{};
   std::vector<ContactEvent> entered;
@@ -208,8 +206,7 @@ struct PhysicsWorld::Impl {
   }
 
   BodyRec* RecOf(const GameObject& g) const {
-    auto it = byObject.find(&g);
-    return it == byObject.end() ? nullptr : it->second;
+    return static_cast<BodyRec*>(g.physicsRecord_);
   }
 
   BodyRec& RecFor(GameObject& g) {
@@ -220,7 +217,7 @@ struct PhysicsWorld::Impl {
     rec->layer = g.layer();
     BodyRec& r = *rec;
     bodies.push_back(std::move(rec));
-    byObject[&g] = &r;
+    g.physicsRecord_ = &r;
     return r;
   }
 
@@ -284,7 +281,7 @@ struct PhysicsWorld::Impl {
     Unlist(r);
     if (r.body) DestroyBody(r);
     withRigidbodyStale = straysStale = true;
-    byObject.erase(r.object);
+    r.object->physicsRecord_ = nullptr;
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == &r; }));
   }
 
@@ -918,7 +915,8 @@ struct PhysicsWorld::Impl {
     const b2Transform at(ToB2(center), b2Rot(0.0f));
     for (b2Fixture* f : q.found) {
       Collider2D* c = ColliderOf(f);
-      if (InMask(mask, *c) && CircleMeets(*f, at, radius)) out.push_back(c);
+      if (InMask(mask, *c) && NearBox(f->GetAABB(0), at.p, radius + kTestMargin) && CircleMeets(*f, at, radius))
+        out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](const Collider2D* a, const Collider2D* b) { return a->serial() < b->serial(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -930,6 +928,13 @@ struct PhysicsWorld::Impl {
   static b2AABB Widened(const b2AABB& box) {
     const b2Vec2 hair(kTestMargin, kTestMargin);
     return {box.lowerBound - hair, box.upperBound + hair};
+  }
+
+  // Whether a box comes within `reach` of a point: a cheap first test before the exact one.
+  static bool NearBox(const b2AABB& box, b2Vec2 p, float reach) {
+    const float dx = std::max({box.lowerBound.x - p.x, 0.0f, p.x - box.upperBound.x});
+    const float dy = std::max({box.lowerBound.y - p.y, 0.0f, p.y - box.upperBound.y});
+    return dx * dx + dy * dy <= reach * reach;
   }
 
   // The circle test of OverlapCircle, on a shape already found near it.
@@ -1001,7 +1006,7 @@ struct PhysicsWorld::Impl {
             const std::uint32_t i = inCell[j];
             if (seenBy[i] == q + 1) continue;
             seenBy[i] = std::uint32_t(q + 1);
-            if (b2TestOverlap(shapes[i].box, box) && CircleMeets(*shapes[i].fixture, at, radius)) found.push_back(i);
+            if (NearBox(shapes[i].box, at.p, reach) && CircleMeets(*shapes[i].fixture, at, radius)) found.push_back(i);
           }
         });
         std::sort(found.begin(), found.end());
