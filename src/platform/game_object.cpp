@@ -82,10 +82,12 @@ void GameObject::SetLocalScale(Vec3 s) {
 }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {
-  const Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
-  const Vec3 inParent = localPosition_ + Rotate(localRotation_, scaled);
-  const GameObject* p = parentPtr();
-  return p ? p->TransformPoint(inParent) : inParent;
+  Vec3 v = local;
+  for (const GameObject* g = this; g; g = g->parentPtr()) {
+    const Vec3 scaled{v.x * g->localScale_.x, v.y * g->localScale_.y, v.z * g->localScale_.z};
+    v = g->localPosition_ + Rotate(g->localRotation_, scaled);
+  }
+  return v;
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/math.h"
 #include "platform/random.h"
 #include "platform/value_curve.h"
@@ -33,6 +36,25 @@ TEST(Geometry, QuaternionTurnsAndBlends) {
   const Quat half = NLerp(Quat::Identity(), Quat::FromZ(40), 0.5f);
   EXPECT_NEAR(half.ZDegrees(), 20, 0.2);  // a linear blend is close to, not exactly, halfway
   EXPECT_NEAR(NLerp(Quat::Identity(), Quat::FromZ(40), 1).ZDegrees(), 40, 1e-4);
+}
+
+// The unturned shortcut must give what the quaternion products give, bit for bit, zeros of
+// either sign and values that are not numbers included.
+TEST(Geometry, AnUnturnedRotationGivesWhatTheProductsGive) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f, -0.0f, 1.5f, -2.25f, 1e-30f, -3e30f, inf, std::nanf("")};
+  const Quat unturned{};
+  const Quat inverse{-unturned.x, -unturned.y, -unturned.z, unturned.w};
+  for (const float x : values)
+    for (const float y : values)
+      for (const float z : values) {
+        const Quat r = unturned * Quat{x, y, z, 0} * inverse;
+        const Vec3 byProducts{r.x, r.y, r.z};
+        const Vec3 v = Rotate(unturned, {x, y, z});
+        auto same = [](float a, float b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); };
+        EXPECT_TRUE(same(v.x, byProducts.x) && same(v.y, byProducts.y) && same(v.z, byProducts.z))
+            << x << " " << y << " " << z;
+      }
 }
 
 TEST(ValueCurve, FlatKeysHoldEndsAndPassThroughKeys) {
