@@ -110,6 +110,10 @@ void GameObject::SetPosition(Vec3 world) {
 }
 
 Quat GameObject::rotation() const {
+  // Unturned all the way up, the products below give the unturned rotation bit for bit.
+  const GameObject* g = this;
+  while (g && SameBits(g->localRotation_, Quat{})) g = g->parentPtr();
+  if (!g) return {};
   const GameObject* p = parentPtr();
   return p ? p->rotation() * localRotation_ : localRotation_;
 }

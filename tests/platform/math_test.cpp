@@ -45,6 +45,7 @@ TEST(Geometry, AnUnturnedRotationGivesWhatTheProductsGive) {
   const float values[] = {0.0f, -0.0f, 1.5f, -2.25f, 1e-30f, -3e30f, inf, std::nanf("")};
   const Quat unturned{};
   const Quat inverse{-unturned.x, -unturned.y, -unturned.z, unturned.w};
+  EXPECT_TRUE(SameBits(unturned * unturned, unturned));  // so an unturned chain is unturned
   for (const float x : values)
     for (const float y : values)
       for (const float z : values) {
