@@ -73,6 +73,7 @@ Ref<GameObject> Engine::CreateObject(std::string name, Ref<GameObject> parent) {
   auto obj = std::make_shared<GameObject>(*this, std::move(name));
   obj->serial_ = nextSerial_++;
   objects_.push_back(obj);
+  NextTreeRevision();
   Ref<GameObject> ref(obj);
   if (parent) obj->SetParent(parent, false);
   return ref;
@@ -231,6 +232,7 @@ void Engine::RemoveNow(GameObject& object) {
                                   [&](const Ref<GameObject>& r) { return r.get() == &object; }),
                    siblings.end());
   }
+  NextTreeRevision();
 }
 
 void Engine::Retire(Component& c) {

@@ -175,6 +175,10 @@ class Engine {
   // refreshed: a cache keyed on it knows at once whether anything changed.
   std::uint64_t revision() const { return revision_; }
   std::uint64_t NextRevision() { return ++revision_; }
+  // Grows whenever an object is made, removed or re-parented, or changes tag, layer or active
+  // state; not when it moves: for caches of what the tree holds.
+  std::uint64_t treeRevision() const { return treeRevision_; }
+  void NextTreeRevision() { ++treeRevision_; }
   Camera* mainCamera() const;
 
  private:
@@ -280,6 +284,7 @@ class Engine {
   int buildDepth_ = 0;
   std::uint64_t nextSerial_ = 1;
   std::uint64_t revision_ = 1;
+  std::uint64_t treeRevision_ = 1;
   double time_ = 0;
   double fixedTime_ = 0;
   double deltaTime_ = 0;

@@ -14,6 +14,7 @@ void GameObject::SetLayer(int layer) {
   if (clamped == layer_) return;
   layer_ = clamped;
   engine_->NextRevision();
+  engine_->NextTreeRevision();
   engine_->NoteChanged(*this, true);
 }
 
@@ -32,6 +33,7 @@ void GameObject::SetActive(bool active) {
   active_ = active;
   RefreshActiveInHierarchy();
   engine_->NextRevision();
+  engine_->NextTreeRevision();
   const bool now = activeInHierarchy();
   if (was != now) engine_->ActivationChanged(*this, now);
 }
@@ -46,6 +48,7 @@ void GameObject::SetTag(std::string tag) {
   if (tag == tag_) return;
   tag_ = std::move(tag);
   engine_->NextRevision();
+  engine_->NextTreeRevision();
 }
 
 std::uint64_t GameObject::TransformStamp() const {
@@ -161,6 +164,7 @@ void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays, C
   }
   parent_ = newParent;
   if (np) np->children_.push_back(self());
+  engine_->NextTreeRevision();
   RefreshActiveInHierarchy();
   if (worldPositionStays) {
     const Vec3 ps = np ? np->lossyScale() : Vec3{1, 1, 1};

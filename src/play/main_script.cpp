@@ -150,9 +150,10 @@ GameObject* mainscript::createFirstBall(Vec3 position) {
 
 void mainscript::GetColorsInGame() {
   GameObject* container = Balls.get();
-  // Called at every frame's end; the board mostly stands still.
+  // Called at every frame's end; the board's bubbles and their colours mostly stay the same,
+  // even while they wobble or scroll.
   ColorsSeen& seen = colorsSeen_;
-  if (container && seen.container == container && seen.revision == engine().revision() &&
+  if (container && seen.container == container && seen.revision == engine().treeRevision() &&
       seen.bubbles == container->children().size()) {
     if (colorsDict != seen.colors) colorsDict = seen.colors;
     return;
@@ -175,7 +176,7 @@ void mainscript::GetColorsInGame() {
     colorsDict[key++] = *c;
     if (known == kAll) break;
   }
-  seen = {engine().revision(), container, container->children().size(), colorsDict};
+  seen = {engine().treeRevision(), container, container->children().size(), colorsDict};
 }
 
 void mainscript::SetColorsForNewBall() {

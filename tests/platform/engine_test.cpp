@@ -1,6 +1,7 @@
 // Lifecycle, frame order, removal and scene semantics that the game's components rely on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,40 @@ TEST(Engine, TransformsCompose) {
   child->SetParent({});
   EXPECT_NEAR(child->position().x, 0, 1e-5);
   EXPECT_NEAR(child->localScale().x, 2, 1e-5);
+}
+
+// Caches of what the tree holds key on the tree revision: every change of membership, place
+// in the tree, tag, layer or activity moves it, and moving or turning objects does not.
+TEST(Engine, TheTreeRevisionFollowsTheTreeNotTheTransforms) {
+  Engine engine;
+  auto board = engine.CreateObject("board");
+  auto bubble = engine.CreateObject("bubble", board);
+  auto other = engine.CreateObject("other");
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool counts;
+  } cases[] = {
+      {"move", [&] { bubble->SetLocalPosition({1, 2, 0}); }, false},
+      {"turn the parent", [&] { board->SetLocalRotation(Quat::FromZ(30)); }, false},
+      {"scale", [&] { bubble->SetLocalScale({2, 2, 1}); }, false},
+      {"same tag", [&] { bubble->SetTag(bubble->tag()); }, false},
+      {"tag", [&] { bubble->SetTag("red"); }, true},
+      {"layer", [&] { bubble->SetLayer(9); }, true},
+      {"active", [&] { other->SetActive(false); }, true},
+      {"parent", [&] { other->SetParent(board); }, true},
+      {"create", [&] { engine.CreateObject("new", board); }, true},
+      {"destroy", [&] {
+         engine.Destroy(other);
+         engine.RunFrame();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = engine.treeRevision();
+    c.make();
+    EXPECT_EQ(engine.treeRevision() != before, c.counts) << c.change;
+  }
 }
 
 TEST(Engine, InstantiateRunsAwakeAfterTheTreeIsBuiltAndUnknownPathsGiveNone) {
