@@ -627,6 +627,40 @@ TEST(Physics, StaticShapesMovedFarFromMovingBodiesMeetThemWhereTheyAreNow) {
   EXPECT_NEAR(shot.position().x, 12 - 0.2f - 0.25f, 0.05f);
 }
 
+// Whether a circle query meets a shape must not depend on how close a call it is: shapes a
+// clear gap away are out, a clear overlap in, whichever way the answer is reached.
+TEST(Physics, OverlapCircleAllDecidesNearMissesRight) {
+  Engine e;
+  GameObject& disc = Object(e, "disc", {3, 1});
+  Circle(disc, 0.3f);
+  GameObject& slab = Object(e, "slab", {-4, 2});
+  Box(slab, {1.0f, 0.4f});
+  slab.SetLocalRotation(Quat::FromZ(30));
+  GameObject& far = Object(e, "far", {900, -700});
+  Circle(far, 0.3f);
+  const float radius = 0.25f;
+  // Points at a known distance from each shape's edge, along a direction away from it.
+  const Vec2 slabNormal = Rotate(Quat::FromZ(30), Vec3{0, 1, 0}).xy();
+  struct Shape {
+    const char* name;
+    Vec2 edge;     // a point on the shape's edge
+    Vec2 outward;  // the edge's normal there
+  } shapes[] = {
+      {"disc", {3.3f, 1}, {1, 0}},
+      {"slab", Vec2{-4, 2} + slabNormal * 0.2f, slabNormal},
+      {"far", {900, -699.7f}, {0, 1}},
+  };
+  const float gaps[] = {-0.1f, -0.004f, -0.0015f, -0.0005f, 0.0005f, 0.0015f, 0.004f, 0.1f};
+  for (const Shape& sh : shapes)
+    for (const float gap : gaps) {
+      // Centre of the probe: radius + gap beyond the edge.
+      const Vec2 at = sh.edge + sh.outward * (radius + gap);
+      const bool meets = !e.physics().OverlapCircleAll(at, radius).empty();
+      if (std::abs(gap) * 1000 < std::max(std::abs(at.x), std::abs(at.y))) continue;  // within rounding
+      EXPECT_EQ(meets, gap < 0) << sh.name << " gap " << gap;
+    }
+}
+
 // A batch gives each centre what a query of its own would, shapes moved just before included.
 TEST(Physics, OverlapCirclesAllAnswersAsOneQueryAtATime) {
   Engine e;
