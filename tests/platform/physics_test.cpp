@@ -656,7 +656,7 @@ TEST(Physics, OverlapCircleAllDecidesNearMissesRight) {
       // Centre of the probe: radius + gap beyond the edge.
       const Vec2 at = sh.edge + sh.outward * (radius + gap);
       const bool meets = !e.physics().OverlapCircleAll(at, radius).empty();
-      if (std::abs(gap) * 1000 < std::max(std::abs(at.x), std::abs(at.y))) continue;  // within rounding
+      if (std::abs(gap) < 1e-5f * (1 + std::max(std::abs(at.x), std::abs(at.y)))) continue;  // rounding
       EXPECT_EQ(meets, gap < 0) << sh.name << " gap " << gap;
     }
 }
