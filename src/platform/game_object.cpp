@@ -131,6 +131,22 @@ void GameObject::SetRotation(Quat q) {
   SetLocalRotation(Quat{-pr.x, -pr.y, -pr.z, pr.w} * q);
 }
 
+GameObject::WorldPose GameObject::worldPose() const {
+  // The same steps in the same order as the four lookups, so the same bits.
+  WorldPose w{localPosition_, {}, localScale_, poseStamp_};
+  bool unturned = SameBits(localRotation_, Quat{});
+  for (const GameObject* g = parentPtr(); g; g = g->parentPtr()) {
+    const Vec3 scaled{w.position.x * g->localScale_.x, w.position.y * g->localScale_.y,
+                      w.position.z * g->localScale_.z};
+    w.position = g->localPosition_ + Rotate(g->localRotation_, scaled);
+    w.scale = {w.scale.x * g->localScale_.x, w.scale.y * g->localScale_.y, w.scale.z * g->localScale_.z};
+    w.poseStamp = std::max(w.poseStamp, g->poseStamp_);
+    unturned = unturned && SameBits(g->localRotation_, Quat{});
+  }
+  if (!unturned) w.rotation = rotation();
+  return w;
+}
+
 Vec3 GameObject::lossyScale() const {
   Vec3 s = localScale_;
   for (const GameObject* g = parentPtr(); g; g = g->parentPtr())

@@ -57,6 +57,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Quat rotation() const;
   void SetRotation(Quat q);
   Vec3 lossyScale() const;
+  // position(), rotation(), lossyScale() and PoseStamp() from one walk up the tree.
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    std::uint64_t poseStamp;
+  };
+  WorldPose worldPose() const;
   void Translate(Vec3 delta) { SetPosition(position() + delta); }
   // Turns about the object's own z axis by `degrees` (positive: anticlockwise).
   void RotateZ(float degrees) { SetLocalRotation(localRotation_ * Quat::FromZ(degrees)); }

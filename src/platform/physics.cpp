@@ -558,25 +558,23 @@ struct PhysicsWorld::Impl {
     rb.body_ = &b;
   }
 
-  void Place(BodyRec& r, std::uint64_t stamp) {
-    GameObject& g = *r.object;
-    const b2Vec2 at = ToB2(g.position().xy());
-    const float angle = g.rotation().ZDegrees() * kDegToRad;
+  void Place(BodyRec& r, std::uint64_t stamp, const GameObject::WorldPose& w) {
+    const b2Vec2 at = ToB2(w.position.xy());
+    const float angle = w.rotation.ZDegrees() * kDegToRad;
     if (r.body->GetType() == b2_staticBody) {
       DeferPose(r, at, angle);
-      Remember(r, stamp);
-      r.poseFromObject = true;
-      return;
+    } else {
+      r.body->SetTransform(at, angle);
+      placedSinceStep = true;
     }
-    r.body->SetTransform(at, angle);
-    placedSinceStep = true;
-    Remember(r, stamp);
+    Remember(r, stamp, w.poseStamp);
     r.poseFromObject = true;
   }
 
-  static void Remember(BodyRec& r, std::uint64_t stamp) {
+  static void Remember(BodyRec& r, std::uint64_t stamp) { Remember(r, stamp, r.object->PoseStamp()); }
+  static void Remember(BodyRec& r, std::uint64_t stamp, std::uint64_t poseStamp) {
     r.stamp = stamp;
-    r.poseStamp = r.object->PoseStamp();
+    r.poseStamp = poseStamp;
     r.parent = r.object->parentPtr();
     r.writtenPos = r.body->GetPosition();
     r.writtenAngle = r.body->GetAngle();
@@ -613,6 +611,7 @@ struct PhysicsWorld::Impl {
     const b2BodyType type = moving ? TypeFor(rb->bodyType) : b2_staticBody;
     bool moved = Moved(r, stamp) || g.parentPtr() != r.parent;
     bool rebuild = false;
+    GameObject::WorldPose pose{};
     if (!r.body && !moving && !building) return DeferBody(r);
     if (!r.body) {
       StopWaiting(r);
@@ -638,7 +637,8 @@ struct PhysicsWorld::Impl {
         r.massDirty = true;
       }
       if (moved) {
-        const Vec3 s = g.lossyScale();
+        pose = g.worldPose();
+        const Vec3 s = pose.scale;
         if (s.x != r.scale.x || s.y != r.scale.y) {
           r.scale = s;
           rebuild = true;
@@ -661,7 +661,7 @@ struct PhysicsWorld::Impl {
     }
     if (moving) ApplyRigidbody(r, *rb);
     if (r.massDirty && rb && moving) ApplyMass(r);
-    if (moved) Place(r, stamp);
+    if (moved) Place(r, stamp, pose);
   }
 
   // Whether the object's transform stamp changed since the body was last made from it. A lazy

@@ -322,6 +322,33 @@ TEST(Engine, TheTreeRevisionFollowsTheTreeNotTheTransforms) {
   }
 }
 
+// One walk up the tree gives the very bits of the four lookups, turned or not.
+TEST(Engine, TheWorldPoseIsTheFourLookupsAtOnce) {
+  Engine engine;
+  auto root = engine.CreateObject("root");
+  auto middle = engine.CreateObject("middle", root);
+  auto leaf = engine.CreateObject("leaf", middle);
+  root->SetLocalPosition({0.1f, -2.7f, 0});
+  middle->SetLocalPosition({-0.0f, 3.3f, 0});
+  middle->SetLocalScale({0.67f, 0.58f, 1});
+  leaf->SetLocalPosition({1.3f, 0.0f, -0.0f});
+  auto check = [&](const char* what) {
+    for (const GameObject* g : {root.get(), middle.get(), leaf.get()}) {
+      const GameObject::WorldPose w = g->worldPose();
+      EXPECT_TRUE(SameBits(w.position, g->position())) << what << " " << g->name();
+      EXPECT_TRUE(SameBits(w.rotation, g->rotation())) << what << " " << g->name();
+      EXPECT_TRUE(SameBits(w.scale, g->lossyScale())) << what << " " << g->name();
+      EXPECT_EQ(w.poseStamp, g->PoseStamp()) << what << " " << g->name();
+    }
+  };
+  check("unturned");
+  root->SetLocalRotation(Quat::FromZ(33));
+  check("root turned");
+  root->SetLocalRotation({});
+  leaf->SetLocalRotation(Quat::FromZ(-12));
+  check("leaf turned");
+}
+
 TEST(Engine, InstantiateRunsAwakeAfterTheTreeIsBuiltAndUnknownPathsGiveNone) {
   Journal j;  // outlives the engine, which reports to it as it shuts down
   Engine engine;
