@@ -63,6 +63,7 @@ struct PhysicsWorld::Impl {
     GameObject* object = nullptr;
     std::uint64_t seq = 0;               // registration order, the order of `bodies`
     bool picked = false;                 // taken for the sync in progress
+    bool restructured = false;           // in `restructured`
     Rigidbody2D* rigidbody = nullptr;    // the first registered one
     std::vector<Collider2D*> colliders;  // by serial
     b2Body* body = nullptr;
@@ -173,8 +174,9 @@ struct PhysicsWorld::Impl {
   std::vector<Collider2D*> colliders;  // every registered one, by serial
   std::array<std::uint32_t, 32> matrix{};
   std::vector<ContactEvent> entered;
-  // A component was enabled, disabled or registered: re-read who wants a shape.
-  bool structureDirty = true;
+  // The records with a component registered, enabled or disabled since the last sync: who
+  // wants a shape there is read anew.
+  std::vector<BodyRec*> restructured;
   std::size_t movingBodies = 0;      // records with `moving` set
 
   static ContactEvent MakeEvent(b2Contact& contact) {
@@ -235,18 +237,29 @@ struct PhysicsWorld::Impl {
     list.erase(std::remove(list.begin(), list.end(), &c), list.end());
   }
 
+  void Restructured(BodyRec& r) {
+    if (r.restructured) return;
+    r.restructured = true;
+    restructured.push_back(&r);
+  }
+
+  void Restructured(const GameObject& g) {
+    if (BodyRec* r = RecOf(g)) Restructured(*r);
+  }
+
   void Register(Collider2D& c) {
-    structureDirty = true;
     c.dirty_ = true;
+    BodyRec& r = RecFor(c.gameObject());
+    Restructured(r);
     if (Find(c.serial()) == &c) return;
     InsertBySerial(colliders, c);
-    InsertBySerial(RecFor(c.gameObject()).colliders, c);
+    InsertBySerial(r.colliders, c);
   }
 
   void Register(Rigidbody2D& rb) {
-    structureDirty = true;
     rb.dirty_ = true;
     BodyRec& r = RecFor(rb.gameObject());
+    Restructured(r);
     if (!r.rigidbody) r.rigidbody = &rb;
     withRigidbodyStale = true;
   }
@@ -283,6 +296,7 @@ struct PhysicsWorld::Impl {
   void DropIfEmpty(BodyRec& r) {
     if (!r.colliders.empty() || r.rigidbody) return;
     Unlist(r);
+    if (r.restructured) restructured.erase(std::find(restructured.begin(), restructured.end(), &r));
     if (r.body) DestroyBody(r);
     withRigidbodyStale = straysStale = true;
     r.object->physicsRecord_ = nullptr;
@@ -560,7 +574,8 @@ struct PhysicsWorld::Impl {
 
   void Place(BodyRec& r, std::uint64_t stamp, const GameObject::WorldPose& w) {
     const b2Vec2 at = ToB2(w.position.xy());
-    const float angle = w.rotation.ZDegrees() * kDegToRad;
+    // Unturned, the angle comes out +0 (the arc tangent of +0 over 1), the usual case.
+    const float angle = SameBits(w.rotation, Quat{}) ? 0.0f : w.rotation.ZDegrees() * kDegToRad;
     if (r.body->GetType() == b2_staticBody) {
       DeferPose(r, at, angle);
     } else {
@@ -713,16 +728,26 @@ struct PhysicsWorld::Impl {
   void Sync() {
     const bool refilterAll = matrix != engine.layers().collides;
     matrix = engine.layers().collides;
-    const bool structural = structureDirty;
-    structureDirty = false;
-    if (structural || refilterAll) {
+    if (refilterAll) {
       engine.TakeChangedObjects([](GameObject&, bool) {});
       for (const auto& r : bodies) {
-        SyncBody(*r, structural, refilterAll, true);
+        r->restructured = false;
+        SyncBody(*r, true, true, true);
         Classify(*r);
       }
+      restructured.clear();
       lastSyncRevision = engine.revision();
       return;
+    }
+    if (!restructured.empty()) {
+      std::sort(restructured.begin(), restructured.end(),
+                [](const BodyRec* a, const BodyRec* b) { return a->seq < b->seq; });
+      for (BodyRec* r : restructured) {
+        r->restructured = false;
+        SyncBody(*r, true, false, true);
+        Classify(*r);
+      }
+      restructured.clear();
     }
     // Only the shapes under objects that moved, turned, changed parent or layer, or were
     // refreshed can need work, and the moving bodies, whose settings are plain fields. The
@@ -1175,7 +1200,7 @@ Vec2 Collider2D::worldCenter() const {
 }
 
 void Collider2D::OnEnable() { engine().physics().impl_->Register(*this); }
-void Collider2D::OnDisable() { engine().physics().impl_->structureDirty = true; }
+void Collider2D::OnDisable() { engine().physics().impl_->Restructured(gameObject()); }
 void Collider2D::OnDestroy() { engine().physics().impl_->Unregister(*this); }
 
 // ---------------------------------------------------------------- Rigidbody2D
@@ -1226,7 +1251,7 @@ void Rigidbody2D::SetGravityScale(float scale) {
 }
 
 void Rigidbody2D::OnEnable() { engine().physics().impl_->Register(*this); }
-void Rigidbody2D::OnDisable() { engine().physics().impl_->structureDirty = true; }
+void Rigidbody2D::OnDisable() { engine().physics().impl_->Restructured(gameObject()); }
 void Rigidbody2D::OnDestroy() { engine().physics().impl_->Unregister(*this); }
 
 }  // namespace hp

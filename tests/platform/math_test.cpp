@@ -46,6 +46,7 @@ TEST(Geometry, AnUnturnedRotationGivesWhatTheProductsGive) {
   const Quat unturned{};
   const Quat inverse{-unturned.x, -unturned.y, -unturned.z, unturned.w};
   EXPECT_TRUE(SameBits(unturned * unturned, unturned));  // so an unturned chain is unturned
+  EXPECT_TRUE(SameBits(unturned.ZDegrees() * kDegToRad, 0.0f));  // at an angle of +0
   for (const float x : values)
     for (const float y : values)
       for (const float z : values) {
