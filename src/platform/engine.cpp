@@ -271,9 +271,10 @@ void Engine::PerformRemovals() {
   refused_.clear();
   if (!listsHoldDead_) return;
   listsHoldDead_ = false;
-  toStartStale_ = hookListsStale_ = true;
+  toStartStale_ = true;
   // Drop the dead from the lists; their memory goes with the last shared owner.
   auto deadComp = [](const Component* c) { return c->removed_; };
+  for (auto& list : hookLists_) std::erase_if(list, deadComp);
   updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), deadComp), updateList_.end());
   std::erase_if(drawn_, deadComp);
   newComponents_.erase(std::remove_if(newComponents_.begin(), newComponents_.end(), deadComp),
@@ -448,22 +449,20 @@ void Engine::MergeNewComponents() {
       return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
     });
     updateList_.insert(at, c);
-    toStartStale_ = hookListsStale_ = true;
+    toStartStale_ = true;
   }
   newComponents_.clear();
 }
 
-const std::vector<Component*>& Engine::HookList(std::size_t hook) {
-  if (hookListsStale_) {
-    for (auto& list : hookLists_) list.clear();
-    for (Component* c : updateList_) {
-      if (c->removed_ || !c->started_) continue;
-      for (std::size_t h = 0; h < hookLists_.size(); ++h)
-        if (!(c->idleHooks_ & (1u << h))) hookLists_[h].push_back(c);
-    }
-    hookListsStale_ = false;
+void Engine::AddToHookLists(Component& c) {
+  auto before = [](const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
+  };
+  for (std::size_t h = 0; h < hookLists_.size(); ++h) {
+    if (c.idleHooks_ & (1u << h)) continue;
+    auto& list = hookLists_[h];
+    list.insert(std::upper_bound(list.begin(), list.end(), &c, before), &c);
   }
-  return hookLists_[hook];
 }
 
 void Engine::RunFrame() {
@@ -515,8 +514,9 @@ void Engine::RunFrame() {
       Component* c = toStart_[i];
       if (!c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;
-        hookListsStale_ = true;  // the hook lists hold started components only
         Call(*c, "Start", [&] { c->Start(); });
+        // The hook lists hold started components only; Start may have found some idle.
+        if (!c->removed_) AddToHookLists(*c);
       }
     }
     // Those that wait (inactive ones) stay.

@@ -231,8 +231,9 @@ class Engine {
   void BuildScene(const std::string& name);
   void MergeNewComponents();
   // The started components of updateList_, in its order, whose hook (0 FixedUpdate,
-  // 1 Update, 2 LateUpdate) has not yet shown itself empty.
-  const std::vector<Component*>& HookList(std::size_t hook);
+  // 1 Update, 2 LateUpdate) has not yet shown itself empty; kept one change at a time.
+  const std::vector<Component*>& HookList(std::size_t hook) const { return hookLists_[hook]; }
+  void AddToHookLists(Component& c);
   template <class F>
   void RunHook(std::size_t hook, const char* name, F&& call);
   Ref<GameObject> Build(const Template& make, const Vec3* position, const Quat* rotation);
@@ -264,7 +265,6 @@ class Engine {
   std::array<std::vector<Component*>, 3> hookLists_;
   bool toStartStale_ = true;
   bool startCheckDue_ = true;  // something was enabled or activated since the last Start pass
-  bool hookListsStale_ = true;
   std::vector<Component*> awakeQueue_;
   std::vector<GameObject*> changedObjects_;  // see NoteChanged; purged of the removed
   std::vector<GameObject*> takenObjects_;    // empty but while TakeChangedObjects runs
@@ -328,12 +328,14 @@ void Engine::RunHook(std::size_t hook, const char* name, F&& call) {
   // The list stays as it is during the loop: hooks only mark it stale.
   const std::vector<Component*>& list = HookList(hook);
   const std::size_t n = list.size();
+  bool idleFound = false;
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c->started_ || (c->idleHooks_ & idle) || !c->isActiveAndEnabled()) continue;
     Call(*c, name, [&] { call(*c); });
-    if (c->idleHooks_ & idle) hookListsStale_ = true;
+    idleFound |= (c->idleHooks_ & idle) != 0;
   }
+  if (idleFound) std::erase_if(hookLists_[hook], [idle](const Component* c) { return (c->idleHooks_ & idle) != 0; });
 }
 
 template <class F>

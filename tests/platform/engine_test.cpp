@@ -75,6 +75,27 @@ TEST(Engine, ExecutionOrderDecidesStartAndUpdateOrder) {
   EXPECT_LT(j.IndexOf("mid.Update"), j.IndexOf("late.Update"));
 }
 
+// Components starting in later frames, or going, keep the others' update order intact.
+TEST(Engine, AComponentStartedLaterTakesItsPlaceInTheUpdateOrder) {
+  Journal j;
+  Engine engine;
+  engine.CreateObject("late")->AddComponent<Recorder>(j, "late", 10);
+  auto mid = engine.CreateObject("mid");
+  mid->AddComponent<Recorder>(j, "mid", 0);
+  engine.RunFrame();
+  engine.CreateObject("early")->AddComponent<Recorder>(j, "early", -10);
+  engine.CreateObject("later")->AddComponent<Recorder>(j, "later", 5);
+  engine.RunFrame();
+  engine.Destroy(mid);
+  engine.RunFrame();
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.Count("mid.Update"), 0);
+  ASSERT_GE(j.IndexOf("early.Update"), 0);
+  EXPECT_LT(j.IndexOf("early.Update"), j.IndexOf("later.Update"));
+  EXPECT_LT(j.IndexOf("later.Update"), j.IndexOf("late.Update"));
+}
+
 TEST(Engine, DisabledComponentsAndInactiveObjectsGetNoUpdate) {
   Journal j;  // outlives the engine, which reports to it as it shuts down
   Engine engine;
