@@ -10,7 +10,7 @@ class TextMesh;
 
 // A pot below the field: every falling bubble that lands in it bursts with a splash and
 // pays the pot's points, doubled while the combo is hot. Its label shows what it pays now.
-class Pot : public Component {
+class Pot final : public Component {
  public:
   int score = 0;  // points of one caught bubble, before the combo doubling
   Template splashPrefab;

@@ -8,7 +8,7 @@ class GameObject;
 
 // A place that holds one bubble: a board cell, or one of the supply boxes
 // "boxCatapult", "boxSecond" and "boxFirst", which also run the supply chain each frame.
-class Grid : public Component {
+class Grid final : public Component {
  public:
   // While set, the boxes neither take nor release bubbles (a swap is under way).
   static bool waitForAnim;

@@ -48,7 +48,7 @@ class NullAudio final : public AudioBackend {
 };
 
 // A source on an object; one-shot clips overlap. A music source loops its clip.
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   float volume = 1;
   AudioClip clip;       // what Play() plays

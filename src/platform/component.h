@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -69,6 +70,9 @@ class Component : public std::enable_shared_from_this<Component> {
     return Ref<T>(std::static_pointer_cast<T>(shared_from_this()));
   }
 
+  // The type AddComponent made it as, for telling final types apart cheaply (ComponentAs).
+  const std::type_info* madeAs() const { return madeAs_; }
+
  protected:
   // For a component whose Update has nothing more to do, ever: the engine stops calling it.
   void StopUpdates() { idleHooks_ |= kIdleUpdate; }
@@ -79,6 +83,7 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class SdlDraw;
   static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
   GameObject* owner_ = nullptr;
+  const std::type_info* madeAs_ = nullptr;  // the type AddComponent made it as
   std::uint64_t serial_ = 0;
   int order_ = 0;
   bool enabled_ = true;

@@ -141,12 +141,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<Component>> components_;
 };
 
-// The component as a T, or none. A final type is told by its type alone, which is cheaper
-// than a cast's walk through the hierarchy.
+// The component as a T, or none. A final type is told by the type it was made as alone,
+// which is cheaper than a cast's walk through the hierarchy or a comparison of type names:
+// the game is one program, where each type has one type_info.
 template <class T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_final_v<T>)
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    return c->madeAs() == &typeid(std::remove_cv_t<T>) ? static_cast<T*>(c) : nullptr;
   else
     return dynamic_cast<T*>(c);
 }
@@ -158,6 +159,7 @@ template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
   auto c = std::make_shared<T>(std::forward<Args>(args)...);
+  c->madeAs_ = &typeid(T);
   T& ref = *c;
   Attach(std::move(c));
   return ref;

@@ -17,7 +17,7 @@ int SortingLayerIndex(const std::string& name);  // unknown names sort as "Defau
 // A picture in the world, centred on its object. `sprite` names assets/sprites/<name>.svg.
 // `size` is the picture's size in world units at scale 1; negative scale flips it.
 // An empty `sprite` draws a plain rectangle of `color`.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
   bool Drawn() const override { return true; }
   std::string sprite;
@@ -28,7 +28,7 @@ class SpriteRenderer : public Component {
 };
 
 // A line through world points, `width` world units thick.
-class LineRenderer : public Component {
+class LineRenderer final : public Component {
  public:
   bool Drawn() const override { return true; }
   std::vector<Vec3> positions;
@@ -39,7 +39,7 @@ class LineRenderer : public Component {
 };
 
 // Text floating in the world, centred on its object; `height` in world units.
-class TextMesh : public Component {
+class TextMesh final : public Component {
  public:
   bool Drawn() const override { return true; }
   std::string text;

@@ -6,7 +6,7 @@
 namespace hp {
 
 // Moves a bubble between supply boxes and down the board.
-class bouncer : public Component {
+class bouncer final : public Component {
  public:
   float offset = 0;  // the row shift of the cell the bubble sits on
 

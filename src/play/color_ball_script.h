@@ -9,7 +9,7 @@
 namespace hp {
 
 // Shows a bubble's colour: its picture and its tag.
-class ColorBallScript : public Component {
+class ColorBallScript final : public Component {
  public:
   BallColor mainColor = BallColor::blue;
   // Per-colour animation children, one shown at a time: yellow, blue, green, red, violet.

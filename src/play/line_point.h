@@ -6,7 +6,7 @@ namespace hp {
 
 // One dot of the aim guide: runs from its own place to the next dot's place and jumps back,
 // so that the dots stream away from the catapult while the finger is held still.
-class LinePoint : public Component {
+class LinePoint final : public Component {
  public:
   float speed = 5;  // world units per second
   Vec2 startPoint{};
