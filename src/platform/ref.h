@@ -24,7 +24,9 @@ class Ref {
   template <class U>
   bool operator==(const Ref<U>& other) const { return get() == other.get(); }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  bool operator==(const T* p) const { return get() == p; }
+  // As get() == p, reading whether the thing is alive only when it is the one asked about:
+  // searches through lists of handles mostly meet others.
+  bool operator==(const T* p) const { return p ? raw_ == p && !weak_.expired() : get() == nullptr; }
 
   // Typed view of the same thing: none when it is not a U.
   template <class U>

@@ -8,7 +8,7 @@ namespace hp {
 
 bool findInArray(const BallList& b, const GameObject* destObj) {
   for (const Ref<GameObject>& r : b)
-    if (r.get() == destObj) return true;
+    if (r == destObj) return true;
   return false;
 }
 

@@ -261,10 +261,16 @@ TEST(Engine, ListsOfHandlesCompareByIdentity) {
   std::vector<Ref<GameObject>> group{a, b};
   EXPECT_FALSE(group[0] == group[1]);
   EXPECT_TRUE(group[0] == a);
+  const GameObject* was = a.get();
+  EXPECT_TRUE(group[0] == was);
+  EXPECT_FALSE(group[1] == was);
   engine.Destroy(a);
   engine.RunFrame();
   EXPECT_TRUE(group[0] == nullptr);
   EXPECT_TRUE(group[0] == Ref<GameObject>());
+  // Gone, it is no longer the object that was there, whatever lives at that address now.
+  EXPECT_FALSE(group[0] == was);
+  EXPECT_TRUE(group[1] == b.get());
 }
 
 TEST(Engine, LookupsByNameTagTypeAndPath) {
