@@ -1044,8 +1044,13 @@ struct PhysicsWorld::Impl {
     const float side = std::max(1.0f, 2 * reach);
     const int nx = int(std::clamp(std::ceil((span.upperBound.x - span.lowerBound.x) / side), 1.0f, 256.0f));
     const int ny = int(std::clamp(std::ceil((span.upperBound.y - span.lowerBound.y) / side), 1.0f, 256.0f));
-    auto column = [&](float x) { return int(std::clamp(std::floor((x - span.lowerBound.x) / side), 0.0f, float(nx - 1))); };
-    auto row = [&](float y) { return int(std::clamp(std::floor((y - span.lowerBound.y) / side), 0.0f, float(ny - 1))); };
+    // The cell of a coordinate, clamped into the grid (truncation floors what is positive).
+    auto cellOf = [side](float v, float from, int count) {
+      const float at = (v - from) / side;
+      return !(at > 0) ? 0 : at >= float(count - 1) ? count - 1 : int(at);
+    };
+    auto column = [&](float x) { return cellOf(x, span.lowerBound.x, nx); };
+    auto row = [&](float y) { return cellOf(y, span.lowerBound.y, ny); };
     std::vector<std::size_t> cellStart(std::size_t(nx * ny) + 1, 0);
     auto eachCell = [&](const b2AABB& b, auto&& visit) {
       for (int y = row(b.lowerBound.y); y <= row(b.upperBound.y); ++y)
