@@ -113,12 +113,15 @@ void GameObject::SetPosition(Vec3 world) {
 }
 
 Quat GameObject::rotation() const {
-  // Unturned all the way up, the products below give the unturned rotation bit for bit.
+  // Unturned all the way up, the products give the unturned rotation bit for bit.
   const GameObject* g = this;
   while (g && SameBits(g->localRotation_, Quat{})) g = g->parentPtr();
-  if (!g) return {};
+  return g ? RotationProduct() : Quat{};
+}
+
+Quat GameObject::RotationProduct() const {
   const GameObject* p = parentPtr();
-  return p ? p->rotation() * localRotation_ : localRotation_;
+  return p ? p->RotationProduct() * localRotation_ : localRotation_;
 }
 
 void GameObject::SetRotation(Quat q) {
@@ -143,7 +146,7 @@ GameObject::WorldPose GameObject::worldPose() const {
     w.poseStamp = std::max(w.poseStamp, g->poseStamp_);
     unturned = unturned && SameBits(g->localRotation_, Quat{});
   }
-  if (!unturned) w.rotation = rotation();
+  if (!unturned) w.rotation = RotationProduct();
   return w;
 }
 

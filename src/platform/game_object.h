@@ -114,6 +114,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   friend class PhysicsWorld;
   Component& Attach(std::shared_ptr<Component> c);
   void MarkTransformChanged(bool valueChanged = true);
+  Quat RotationProduct() const;  // rotation() by the products up the tree
   void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;

@@ -271,6 +271,10 @@ struct PhysicsWorld::Impl {
     if (!r) return;
     if (c.fixture_) DestroyFixture(*r, c);
     EraseFrom(r->colliders, c);
+    // A body waiting to be built is not wanted once no shape of it is.
+    if (r->waiting == Waiting::kBody &&
+        std::none_of(r->colliders.begin(), r->colliders.end(), [](const Collider2D* k) { return k->isActiveAndEnabled(); }))
+      StopWaiting(*r);
     if (r->body && !HasFixtures(*r) && !(r->rigidbody && r->rigidbody->body_)) DestroyBody(*r);
     DropIfEmpty(*r);
   }
@@ -359,6 +363,7 @@ struct PhysicsWorld::Impl {
   // pose, or a whole static body, waits until a query or a moving body that could meet its
   // shapes comes near.
   void DeferPose(BodyRec& r, b2Vec2 at, float angle) {
+    waitedSinceLook = true;  // where it would be moved
     if (r.waiting != Waiting::kPose) {
       SetWaiting(r, Waiting::kPose);
       MeasureInBox2d(r);
@@ -452,16 +457,14 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Before a step: what waits near any body the step can move. With nothing set waiting since
-  // the last look, and every such body still and unplaced since, the answer stands: a step
-  // from rest carries a body far less than the margin.
-  void CatchUpNearMoving(const std::vector<BodyRec*>& rigid, float dt) {
+  // Before a step: what waits near any body the step can move, wherever a step can carry it.
+  // Box2D moves a body at most b2_maxTranslation in a step, however it is pushed, and turns it
+  // about its centre, where its shapes stay within their reach of it. With nothing set waiting
+  // and no body moved since the last look, that look's answer stands.
+  void CatchUpNearMoving(const std::vector<BodyRec*>& rigid) {
     const std::uint32_t waiting = WaitingLayers(~0u);
     if (!waiting) return;
-    const bool still = std::all_of(rigid.begin(), rigid.end(), [](const BodyRec* r) {
-      return !r->body || r->body->GetLinearVelocity() == b2Vec2_zero;
-    });
-    if (still && !waitedSinceLook && !touchedSinceStep && !placedSinceStep) return;
+    if (!waitedSinceLook && !touchedSinceStep && !placedSinceStep && movingBodies == 0) return;
     waitedSinceLook = false;
     for (BodyRec* r : rigid) {
       b2Body* b = r->body;
@@ -469,9 +472,12 @@ struct PhysicsWorld::Impl {
       if (!b || b->GetType() == b2_staticBody || !b->GetFixtureList() || !meets) continue;
       b2AABB around = b->GetFixtureList()->GetAABB(0);
       for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) around.Combine(f->GetAABB(0));
-      // Far more than a step can carry it, gravity included.
-      const float g = b->GetType() == b2_dynamicBody ? world.GetGravity().Length() * std::abs(b->GetGravityScale()) : 0;
-      const float margin = 1.0f + 2.0f * (b->GetLinearVelocity().Length() + g * dt) * dt;
+      const b2Vec2 c = b->GetWorldCenter();
+      const float dx = std::max(c.x - around.lowerBound.x, around.upperBound.x - c.x);
+      const float dy = std::max(c.y - around.lowerBound.y, around.upperBound.y - c.y);
+      const float turn = std::sqrt(dx * dx + dy * dy);
+      around.Combine(b2AABB{c - b2Vec2(turn, turn), c + b2Vec2(turn, turn)});
+      const float margin = b2_maxTranslation + 1.0f;
       around.lowerBound -= b2Vec2(margin, margin);
       around.upperBound += b2Vec2(margin, margin);
       CatchUp(meets, around);
@@ -591,8 +597,10 @@ struct PhysicsWorld::Impl {
     r.stamp = stamp;
     r.poseStamp = poseStamp;
     r.parent = r.object->parentPtr();
-    r.writtenPos = r.body->GetPosition();
-    r.writtenAngle = r.body->GetAngle();
+    // A waiting pose is what Box2D will be told.
+    const bool waits = r.waiting == Waiting::kPose;
+    r.writtenPos = waits ? r.deferredPos : r.body->GetPosition();
+    r.writtenAngle = waits ? r.deferredAngle : r.body->GetAngle();
   }
 
   void SyncBody(BodyRec& r, bool structural, bool refilterAll, bool refreshed) {
@@ -802,7 +810,7 @@ struct PhysicsWorld::Impl {
       r->stepFromAngle = r->body->GetAngle();
     }
     entered.clear();
-    CatchUpNearMoving(rigid, dt);
+    CatchUpNearMoving(rigid);
     const bool idle = StepIsIdle(rigid);
     // A step after an idle one, with nothing touched since, would leave every body as it is.
     // Any placing counts, even of a shape where it is: it has Box2D look for new contacts at

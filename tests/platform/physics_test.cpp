@@ -661,6 +661,53 @@ TEST(Physics, OverlapCircleAllDecidesNearMissesRight) {
     }
 }
 
+// A static shape moved while it waits for Box2D must still meet a body that starts from rest,
+// only turns, or is pushed hard enough to cross the waiting shape's place in one step.
+TEST(Physics, AWaitingShapeMeetsBodiesThatStartStillTurnOrArePushedHard) {
+  enum class Start { kStill, kTurning, kPushed };
+  struct Case {
+    const char* name;
+    Start start;
+    Vec2 builtAt, firstMove, finalMove;
+  } cases[] = {
+      {"moved twice onto a resting ball", Start::kStill, {10, 0}, {20, 0}, {0, 0}},
+      {"in the sweep of a turning arm", Start::kTurning, {0, 10}, {0, 10}, {0, 3}},
+      {"ahead of a ball pushed hard", Start::kPushed, {50, 0}, {50, 0}, {1.6f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    e.physics().SetGravity({0, 0});
+    GameObject& mover = Object(e, "mover", {0, 0});
+    auto& log = mover.AddComponent<ContactLog>();
+    if (c.start == Start::kTurning) {
+      Circle(mover, 0.25f).offset = {3, 0};
+      Circle(mover, 0.25f).offset = {-3, 0};
+    } else {
+      Circle(mover, 0.25f);
+    }
+    Rigidbody2D& rb = mover.AddComponent<Rigidbody2D>();
+    GameObject& shape = Object(e, "shape", c.builtAt);
+    BoxCollider2D& box = Box(shape, {0.3f, 0.3f});
+    box.isTrigger = c.start != Start::kPushed;
+    Frames(e, 3);
+    e.physics().OverlapCircleAll(c.builtAt, 1);  // now in Box2D
+    shape.SetLocalPosition(c.firstMove);
+    e.RunFrame();  // the move waits, looked at from far away
+    shape.SetLocalPosition(c.finalMove);
+    e.RunFrame();
+    if (c.start == Start::kTurning) rb.SetAngularVelocity(90);
+    if (c.start == Start::kPushed) rb.AddForce({8000, 0});
+    Frames(e, 120);
+    if (c.start == Start::kPushed) {
+      EXPECT_LT(mover.position().x, c.finalMove.x);
+      EXPECT_FALSE(log.enters.empty());
+    } else {
+      EXPECT_FALSE(log.triggers.empty());
+    }
+  }
+}
+
 // A batch gives each centre what a query of its own would, shapes moved just before included.
 TEST(Physics, OverlapCirclesAllAnswersAsOneQueryAtATime) {
   Engine e;
