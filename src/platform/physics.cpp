@@ -758,9 +758,8 @@ struct PhysicsWorld::Impl {
       restructured.clear();
     }
     // Only the shapes under objects that moved, turned, changed parent or layer, or were
-    // refreshed can need work, and the moving bodies, whose settings are plain fields. The
-    // rest would be left as they are: syncing the few in registration order gives Box2D the
-    // same calls as a pass over all.
+    // refreshed can need work, and the moving bodies, whose settings are plain fields. They
+    // are synced in registration order.
     engine.TakeChangedObjects([&](GameObject& changed, bool really) {
       if (!really) return;  // values only set again to what they were: nothing to place
       auto visit = [&](auto& self, const GameObject& g) -> void {
@@ -812,9 +811,8 @@ struct PhysicsWorld::Impl {
     entered.clear();
     CatchUpNearMoving(rigid);
     const bool idle = StepIsIdle(rigid);
-    // A step after an idle one, with nothing touched since, would leave every body as it is.
-    // Any placing counts, even of a shape where it is: it has Box2D look for new contacts at
-    // the start of the next step, a note that only a step takes back.
+    // A step after an idle one, with nothing touched or placed since, would leave every body
+    // as it is.
     if (!(idle && lastStepIdle && !touchedSinceStep && !placedSinceStep && dt == lastStepDt))
       world.Step(dt, kVelocityIterations, kPositionIterations);
     lastStepIdle = idle;
