@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -300,7 +301,7 @@ struct PhysicsWorld::Impl {
   void DropIfEmpty(BodyRec& r) {
     if (!r.colliders.empty() || r.rigidbody) return;
     Unlist(r);
-    if (r.restructured) restructured.erase(std::find(restructured.begin(), restructured.end(), &r));
+    if (r.restructured) std::erase(restructured, &r);
     if (r.body) DestroyBody(r);
     withRigidbodyStale = straysStale = true;
     r.object->physicsRecord_ = nullptr;
@@ -399,11 +400,11 @@ struct PhysicsWorld::Impl {
     const Vec3 scale = g.lossyScale();
     const float grow = std::max(std::abs(scale.x), std::abs(scale.y));
     float extent = 0;
-    for (const Collider2D* c : r.colliders) {
+    for (Collider2D* c : r.colliders) {
       if (!c->isActiveAndEnabled()) continue;
       float shape = 0;
-      if (const auto* cc = dynamic_cast<const CircleCollider2D*>(c)) shape = std::abs(cc->radius) * grow;
-      if (const auto* bc = dynamic_cast<const BoxCollider2D*>(c))
+      if (const auto* cc = ComponentAs<CircleCollider2D>(c)) shape = std::abs(cc->radius) * grow;
+      if (const auto* bc = ComponentAs<BoxCollider2D>(c))
         shape = Length(Vec2{std::abs(bc->size.x * scale.x), std::abs(bc->size.y * scale.y)}) * 0.5f + kMinHalfExtent;
       extent = std::max(extent, Length(ScaledOffset(c->offset, scale)) + shape);
     }
@@ -502,20 +503,22 @@ struct PhysicsWorld::Impl {
   }
 
   void CreateFixture(BodyRec& r, Collider2D& c) {
+    // A shape beyond any number is refused, and tried again at the next sync: its values or
+    // its object's scale may be mended by then.
     const Vec2 offset = ScaledOffset(c.offset, r.scale);
-    if (!Finite(offset)) return;
+    if (!Finite(offset)) return Restructured(r);
     b2CircleShape circle;
     b2PolygonShape box;
     b2FixtureDef fd;
-    if (const auto* cc = dynamic_cast<const CircleCollider2D*>(&c)) {
+    if (const auto* cc = ComponentAs<CircleCollider2D>(&c)) {
       circle.m_p = ToB2(offset);
       circle.m_radius = std::abs(cc->radius) * std::max(std::abs(r.scale.x), std::abs(r.scale.y));
-      if (!std::isfinite(circle.m_radius)) return;
+      if (!std::isfinite(circle.m_radius)) return Restructured(r);
       fd.shape = &circle;
-    } else if (const auto* bc = dynamic_cast<const BoxCollider2D*>(&c)) {
+    } else if (const auto* bc = ComponentAs<BoxCollider2D>(&c)) {
       const float hx = std::max(std::abs(bc->size.x * r.scale.x) * 0.5f, kMinHalfExtent);
       const float hy = std::max(std::abs(bc->size.y * r.scale.y) * 0.5f, kMinHalfExtent);
-      if (!std::isfinite(hx) || !std::isfinite(hy)) return;
+      if (!std::isfinite(hx) || !std::isfinite(hy)) return Restructured(r);
       box.SetAsBox(hx, hy, ToB2(offset), 0.0f);
       fd.shape = &box;
     } else {
@@ -747,19 +750,11 @@ struct PhysicsWorld::Impl {
       lastSyncRevision = engine.revision();
       return;
     }
-    if (!restructured.empty()) {
-      std::sort(restructured.begin(), restructured.end(),
-                [](const BodyRec* a, const BodyRec* b) { return a->seq < b->seq; });
-      for (BodyRec* r : restructured) {
-        r->restructured = false;
-        SyncBody(*r, true, false, true);
-        Classify(*r);
-      }
-      restructured.clear();
-    }
-    // Only the shapes under objects that moved, turned, changed parent or layer, or were
-    // refreshed can need work, and the moving bodies, whose settings are plain fields. They
-    // are synced in registration order.
+    // Only the restructured, the shapes under objects that moved, turned, changed parent or
+    // layer, or were refreshed can need work, and the moving bodies, whose settings are plain
+    // fields. They are synced in registration order, as a pass over all would.
+    for (BodyRec* r : restructured) Pick(*r);
+    restructured.clear();
     engine.TakeChangedObjects([&](GameObject& changed, bool really) {
       if (!really) return;  // values only set again to what they were: nothing to place
       auto visit = [&](auto& self, const GameObject& g) -> void {
@@ -774,7 +769,7 @@ struct PhysicsWorld::Impl {
     for (BodyRec* r : Strays()) Pick(*r);
     auto sync = [&](BodyRec& r) {
       r.picked = false;
-      SyncBody(r, false, false, true);
+      SyncBody(r, std::exchange(r.restructured, false), false, true);
       Classify(r);
     };
     // When the field moved, most are picked: walking all in order beats sorting them.
@@ -1197,6 +1192,8 @@ std::size_t PhysicsWorld::MovingBodyCount() const { return impl_->movingBodies; 
 void Collider2D::Refresh() {
   dirty_ = true;
   engine().NextRevision();
+  // Read anew as if switched on: a shape refused for its values is built once they are fixed.
+  engine().physics().impl_->Restructured(gameObject());
   engine().physics().impl_->Refreshed(gameObject());
 }
 

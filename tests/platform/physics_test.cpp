@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -705,6 +707,43 @@ TEST(Physics, AWaitingShapeMeetsBodiesThatStartStillTurnOrArePushedHard) {
     } else {
       EXPECT_FALSE(log.triggers.empty());
     }
+  }
+}
+
+// A shape refused for values beyond any number is built once they are mended, whether by a
+// refresh or by its object's scale.
+TEST(Physics, ARefusedShapeIsBuiltOnceItsValuesAreMended) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void(GameObject&)> spoil, mend;
+  } cases[] = {
+      {"radius not a number", [](GameObject& g) { Circle(g, std::nanf("")); },
+       [](GameObject& g) {
+         g.GetComponent<CircleCollider2D>()->radius = 0.5f;
+         g.GetComponent<CircleCollider2D>()->Refresh();
+       }},
+      {"infinite box", [inf](GameObject& g) { Box(g, {inf, 1}); },
+       [](GameObject& g) {
+         g.GetComponent<BoxCollider2D>()->size = {1, 1};
+         g.GetComponent<BoxCollider2D>()->Refresh();
+       }},
+      {"infinite scale", [inf](GameObject& g) {
+         g.SetLocalScale({inf, 1, 1});
+         Circle(g, 0.5f);
+       },
+       [](GameObject& g) { g.SetLocalScale({1, 1, 1}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine e;
+    GameObject& g = Object(e, "shape", {0, 0});
+    c.spoil(g);
+    Frames(e, 1);
+    EXPECT_TRUE(e.physics().OverlapCircleAll({0, 0}, 0.1f).empty());
+    c.mend(g);
+    Frames(e, 1);
+    EXPECT_EQ(e.physics().OverlapCircleAll({0, 0}, 0.1f).size(), 1u);
   }
 }
 
