@@ -445,7 +445,7 @@ struct PhysicsWorld::Impl {
     }
     if (due.empty()) return;
     std::sort(due.begin(), due.end(), [](const BodyRec* a, const BodyRec* b) { return a->seq < b->seq; });
-      for (BodyRec* r : due) {
+    for (BodyRec* r : due) {
       if (r->waiting == Waiting::kPose) {
         ApplyDeferred(*r);
       } else {
@@ -994,7 +994,8 @@ struct PhysicsWorld::Impl {
       const double dx = double(p.x) - c.x, dy = double(p.y) - c.y;
       return dx * dx + dy * dy;
     }
-    if (shape.GetType() != b2Shape::e_polygon) return 0;  // no other kind is made
+    // No other kind is made; were one, not a number leaves the answer to Box2D.
+    if (shape.GetType() != b2Shape::e_polygon) return std::numeric_limits<double>::quiet_NaN();
     const auto& poly = static_cast<const b2PolygonShape&>(shape);
     bool inside = true;
     double nearest = std::numeric_limits<double>::infinity();
