@@ -88,8 +88,8 @@ template <class T>
 bool SameBits(const T& a, const T& b);
 inline Vec3 Rotate(Quat q, Vec3 v) {
   // Most objects are unturned, and every position goes through here once per ancestor. For
-  // them the products below give v back bit for bit, but that a zero of either sign comes out
-  // +0, as long as v is finite.
+  // them the products below give v back bit for bit, save that a zero of either sign comes
+  // out +0, as long as v is finite.
   if (SameBits(q, Quat{}) && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))
     return {v.x == 0 ? 0.0f : v.x, v.y == 0 ? 0.0f : v.y, v.z == 0 ? 0.0f : v.z};
   const Quat p{v.x, v.y, v.z, 0};
