@@ -287,17 +287,9 @@ void creatorBall::ShowBugs() {
 }
 
 Routine creatorBall::getBallsForMesh() {
-  Engine& e = engine();
-  std::vector<Grid*> grids;
-  std::vector<Vec2> at;
-  for (GameObject* cell : e.FindAllWithTag("Mesh"))
-    if (Grid* grid = cell->GetComponent<Grid>()) {
-      grids.push_back(grid);
-      at.push_back(cell->position().xy());
-    }
-  const OverlapBatch found = e.physics().OverlapCirclesAll(at, 0.2f, layer::Bit(layer::kBall));
-  for (std::size_t i = 0; i < grids.size(); ++i)
-    for (Collider2D* c : found[i]) grids[i]->SetBusy(c->gameObject().self());
+  const BubblesOnCells found = FindBubblesOnCells(engine(), 0.2f);
+  for (std::size_t i = 0; i < found.cells.size(); ++i)
+    for (Collider2D* c : found.on[i]) found.cells[i]->SetBusy(c->gameObject().self());
   co_await WaitForSeconds{0.5};
 }
 

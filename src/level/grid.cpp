@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"
 #include "play/bouncer.h"
@@ -14,6 +15,18 @@
 namespace hp {
 
 bool Grid::waitForAnim = false;
+
+BubblesOnCells FindBubblesOnCells(Engine& engine, float radius) {
+  BubblesOnCells out;
+  std::vector<Vec2> at;
+  for (GameObject* cell : engine.FindAllWithTag("Mesh"))
+    if (Grid* grid = cell->GetComponent<Grid>()) {
+      out.cells.push_back(grid);
+      at.push_back(cell->position().xy());
+    }
+  out.on = engine.physics().OverlapCirclesAll(at, radius, layer::Bit(layer::kBall));
+  return out;
+}
 
 int Grid::SortingOrderFor(float y) {
   const double v = std::floor((1.0 / (double(y) + 10.0)) * 100.0);

@@ -1,9 +1,13 @@
 #pragma once
+#include <vector>
+
 #include "platform/component.h"
+#include "platform/physics.h"
 #include "platform/ref.h"
 
 namespace hp {
 
+class Engine;
 class GameObject;
 
 // A place that holds one bubble: a board cell, or one of the supply boxes
@@ -36,5 +40,13 @@ class Grid final : public Component {
   enum class Kind { kCell, kCatapult, kSecond, kFirst };
   Kind kind_ = Kind::kCell;
 };
+
+// Every cell ("Mesh" tag) with the board bubbles' colliders within `radius` of its centre:
+// on[i] holds those of cells[i]. One batched query, for sweeps over the whole board.
+struct BubblesOnCells {
+  std::vector<Grid*> cells;
+  OverlapBatch on;
+};
+BubblesOnCells FindBubblesOnCells(Engine& engine, float radius);
 
 }  // namespace hp

@@ -445,23 +445,22 @@ void Engine::MergeNewComponents() {
   for (Component* c : newComponents_) {
     if (c->removed_ || c->inUpdateList_) continue;
     c->inUpdateList_ = true;
-    auto at = std::upper_bound(updateList_.begin(), updateList_.end(), c, [](const Component* a, const Component* b) {
-      return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
-    });
+    auto at = std::upper_bound(updateList_.begin(), updateList_.end(), c, RunsBefore);
     updateList_.insert(at, c);
     toStartStale_ = true;
   }
   newComponents_.clear();
 }
 
+bool Engine::RunsBefore(const Component* a, const Component* b) {
+  return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
+}
+
 void Engine::AddToHookLists(Component& c) {
-  auto before = [](const Component* a, const Component* b) {
-    return a->order_ != b->order_ ? a->order_ < b->order_ : a->serial_ < b->serial_;
-  };
   for (std::size_t h = 0; h < hookLists_.size(); ++h) {
     if (c.idleHooks_ & (1u << h)) continue;
     auto& list = hookLists_[h];
-    list.insert(std::upper_bound(list.begin(), list.end(), &c, before), &c);
+    list.insert(std::upper_bound(list.begin(), list.end(), &c, RunsBefore), &c);
   }
 }
 

@@ -234,6 +234,8 @@ class Engine {
   // 1 Update, 2 LateUpdate) has not yet shown itself empty; kept one change at a time.
   const std::vector<Component*>& HookList(std::size_t hook) const { return hookLists_[hook]; }
   void AddToHookLists(Component& c);
+  // Execution order: by order, then by serial. updateList_ and the hook lists keep it.
+  static bool RunsBefore(const Component* a, const Component* b);
   template <class F>
   void RunHook(std::size_t hook, const char* name, F&& call);
   Ref<GameObject> Build(const Template& make, const Vec3* position, const Quat* rotation);

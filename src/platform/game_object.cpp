@@ -84,12 +84,14 @@ void GameObject::SetLocalScale(Vec3 s) {
   MarkTransformChanged(changed);
 }
 
+Vec3 GameObject::InParent(Vec3 local) const {
+  const Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
+  return localPosition_ + Rotate(localRotation_, scaled);
+}
+
 Vec3 GameObject::TransformPoint(Vec3 local) const {
   Vec3 v = local;
-  for (const GameObject* g = this; g; g = g->parentPtr()) {
-    const Vec3 scaled{v.x * g->localScale_.x, v.y * g->localScale_.y, v.z * g->localScale_.z};
-    v = g->localPosition_ + Rotate(g->localRotation_, scaled);
-  }
+  for (const GameObject* g = this; g; g = g->parentPtr()) v = g->InParent(v);
   return v;
 }
 
@@ -139,9 +141,7 @@ GameObject::WorldPose GameObject::worldPose() const {
   WorldPose w{localPosition_, {}, localScale_, poseStamp_};
   bool unturned = SameBits(localRotation_, Quat{});
   for (const GameObject* g = parentPtr(); g; g = g->parentPtr()) {
-    const Vec3 scaled{w.position.x * g->localScale_.x, w.position.y * g->localScale_.y,
-                      w.position.z * g->localScale_.z};
-    w.position = g->localPosition_ + Rotate(g->localRotation_, scaled);
+    w.position = g->InParent(w.position);
     w.scale = {w.scale.x * g->localScale_.x, w.scale.y * g->localScale_.y, w.scale.z * g->localScale_.z};
     w.poseStamp = std::max(w.poseStamp, g->poseStamp_);
     unturned = unturned && SameBits(g->localRotation_, Quat{});

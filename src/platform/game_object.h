@@ -115,6 +115,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Component& Attach(std::shared_ptr<Component> c);
   void MarkTransformChanged(bool valueChanged = true);
   Quat RotationProduct() const;  // rotation() by the products up the tree
+  Vec3 InParent(Vec3 local) const;  // a point of this object's frame in its parent's
   void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;

@@ -118,20 +118,13 @@ Routine mainscript::destroyAloneBall() {
 }
 
 Routine mainscript::getBallsForMesh() {
-  Engine& e = engine();
-  std::vector<Grid*> grids;
-  std::vector<Vec2> at;
-  for (GameObject* cell : e.FindAllWithTag("Mesh"))
-    if (Grid* grid = cell->GetComponent<Grid>()) {
-      grids.push_back(grid);
-      at.push_back(cell->position().xy());
-    }
-  const OverlapBatch found = e.physics().OverlapCirclesAll(at, 0.1f, layer::Bit(layer::kBall));
-  for (std::size_t i = 0; i < grids.size(); ++i)
-    for (Collider2D* c : found[i]) {
+  const BubblesOnCells found = FindBubblesOnCells(engine(), 0.1f);
+  for (std::size_t i = 0; i < found.cells.size(); ++i)
+    for (Collider2D* c : found.on[i]) {
       GameObject& bubble = c->gameObject();
-      grids[i]->SetBusy(bubble.self());
-      if (bouncer* bo = bubble.GetComponent<bouncer>()) bo->offset = grids[i]->offset;
+      Grid& cell = *found.cells[i];
+      cell.SetBusy(bubble.self());
+      if (bouncer* bo = bubble.GetComponent<bouncer>()) bo->offset = cell.offset;
     }
   co_await WaitForSeconds{0.2};
 }
