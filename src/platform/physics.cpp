@@ -451,7 +451,7 @@ struct PhysicsWorld::Impl {
       } else {
         StopWaiting(*r);
         building = true;
-        SyncBody(*r, true, false, true);
+        SyncBody(*r, true, false);
         building = false;
         Classify(*r);
       }
@@ -606,17 +606,16 @@ struct PhysicsWorld::Impl {
     r.writtenAngle = waits ? r.deferredAngle : r.body->GetAngle();
   }
 
-  void SyncBody(BodyRec& r, bool structural, bool refilterAll, bool refreshed) {
+  void SyncBody(BodyRec& r, bool structural, bool refilterAll) {
     GameObject& g = *r.object;
     Rigidbody2D* rb = r.rigidbody;
     const std::uint64_t stamp = g.TransformStamp();
-    // Moved, refreshed or on another layer, a body still waiting only changes where it
-    // would be.
+    // Moved or on another layer, a body still waiting only changes where it would be.
     if (r.waiting == Waiting::kBody && !structural && !refilterAll) return DeferBody(r);
     // Every query syncs: a static shape that nothing touched must cost next to nothing.
     if (!structural && !refilterAll && !rb && r.body && g.layer() == r.layer && g.parentPtr() == r.parent &&
-        (!refreshed || std::none_of(r.colliders.begin(), r.colliders.end(),
-                                    [](const Collider2D* c) { return c->dirty_ && c->fixture_; }))) {
+        std::none_of(r.colliders.begin(), r.colliders.end(),
+                     [](const Collider2D* c) { return c->dirty_ && c->fixture_; })) {
       if (!r.lazy && stamp == r.stamp) return;
       // Only values set again to what they were since the body was placed from its object:
       // the pose would come out bit for bit the same.
@@ -728,8 +727,6 @@ struct PhysicsWorld::Impl {
     return withRigidbody;
   }
 
-  void Refreshed(GameObject& g) { engine.NoteChanged(g, true); }
-
   void Pick(BodyRec& r) {
     if (r.picked) return;
     r.picked = true;
@@ -743,16 +740,17 @@ struct PhysicsWorld::Impl {
       engine.TakeChangedObjects([](GameObject&, bool) {});
       for (const auto& r : bodies) {
         r->restructured = false;
-        SyncBody(*r, true, true, true);
+        SyncBody(*r, true, true);
         Classify(*r);
       }
       restructured.clear();
       lastSyncRevision = engine.revision();
       return;
     }
-    // Only the restructured, the shapes under objects that moved, turned, changed parent or
-    // layer, or were refreshed can need work, and the moving bodies, whose settings are plain
-    // fields. They are synced in registration order, as a pass over all would.
+    // Only the restructured (a component registered, switched or refreshed), the shapes under
+    // objects that moved, turned, changed parent or layer, and the moving bodies, whose settings
+    // are plain fields, can need work. They are synced in registration order, as a pass over
+    // all would.
     for (BodyRec* r : restructured) Pick(*r);
     restructured.clear();
     engine.TakeChangedObjects([&](GameObject& changed, bool really) {
@@ -769,7 +767,7 @@ struct PhysicsWorld::Impl {
     for (BodyRec* r : Strays()) Pick(*r);
     auto sync = [&](BodyRec& r) {
       r.picked = false;
-      SyncBody(r, std::exchange(r.restructured, false), false, true);
+      SyncBody(r, std::exchange(r.restructured, false), false);
       Classify(r);
     };
     // When the field moved, most are picked: walking all in order beats sorting them.
@@ -1195,7 +1193,6 @@ void Collider2D::Refresh() {
   engine().NextRevision();
   // Read anew as if switched on: a shape refused for its values is built once they are fixed.
   engine().physics().impl_->Restructured(gameObject());
-  engine().physics().impl_->Refreshed(gameObject());
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
