@@ -50,7 +50,7 @@ void Bug::Awake() {
 void Bug::ChangeColor(int i) {
   color = i;
   if (i >= 0 && i < int(textures.size()))
-    if (SpriteRenderer* r = gameObject().GetComponent<SpriteRenderer>()) r->sprite = textures[std::size_t(i)];
+    if (SpriteRenderer* r = gameObject().GetComponent<SpriteRenderer>()) r->SetSprite(textures[std::size_t(i)]);
 }
 
 void Bug::SelectPlace() {

@@ -24,7 +24,7 @@ void Pot::Update() {
   if (TextMesh* text = label.get()) {
     // Compared first: the label changes only when the combo crosses 6, not every frame.
     std::string shown = std::to_string(score * mainscript::doubleScore);
-    if (text->text != shown) text->text = std::move(shown);
+    if (text->text() != shown) text->SetText(std::move(shown));
   }
 }
 

@@ -168,7 +168,7 @@ GameObject* creatorBall::createAnimal(Vec3 position, int row) {
   GameObject* b = createBall(position, BallColor::blue, false, row);
   if (!b) return nullptr;
   b->SetTag(kAnimalTag);
-  if (SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>()) sprite->sprite = "bubble_animal";
+  if (SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>()) sprite->SetSprite("bubble_animal");
   if (class ball* behaviour = b->GetComponent<class ball>())
     behaviour->isTarget = LevelData::mode == ModeGame::Animals;
   return b;

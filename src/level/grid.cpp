@@ -39,9 +39,9 @@ void Grid::SetBusy(Ref<GameObject> occupant) {
     ball* bb = b->GetComponent<ball>();
     if (bb && !bb->NotSorting) {
       SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>();
-      if (sprite) sprite->sortingOrder = SortingOrderFor(gameObject().position().y);
+      if (sprite) sprite->SetSortingOrder(SortingOrderFor(gameObject().position().y));
       bb->mesh = gameObject().self();
-      if (sprite && b->CompareTag("centerball")) sprite->sortingOrder = 100;
+      if (sprite && b->CompareTag("centerball")) sprite->SetSortingOrder(100);
     }
   }
   busy = occupant;

@@ -5,7 +5,7 @@
 namespace hp {
 
 float Camera::pixelsPerUnit() const {
-  return engine().screenSize().y / (2.0f * orthographicSize);
+  return engine().screenSize().y / (2.0f * orthographicSize());
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {

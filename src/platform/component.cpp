@@ -7,6 +7,10 @@ namespace hp {
 
 Engine& Component::engine() const { return owner_->engine(); }
 
+void Component::NotePictureChange() {
+  if (owner_) owner_->engine().NextPictureRevision();
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/ref.h"
@@ -76,8 +78,27 @@ class Component : public std::enable_shared_from_this<Component> {
  protected:
   // For a component whose Update has nothing more to do, ever: the engine stops calling it.
   void StopUpdates() { idleHooks_ |= kIdleUpdate; }
+  // Writes a field the picture is drawn from. A new value tells the engine that the picture
+  // may have changed; a frame in which nothing told it so is not looked at again.
+  template <class T>
+  void SetDrawn(T& field, T value) {
+    if (SameDrawnValue(field, value)) return;
+    field = std::move(value);
+    NotePictureChange();
+  }
+  // For a picture that changes by itself: a running animation, flying dots.
+  void NotePictureChange();
 
  private:
+  // Bit for bit: a NaN written again is no change; -0 over +0 is one, which costs only a look.
+  template <class T>
+  static bool SameDrawnValue(const T& a, const T& b) {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      return std::memcmp(&a, &b, sizeof(T)) == 0;
+    } else {
+      return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0;
+    }
+  }
   friend class Engine;
   friend class GameObject;
   friend class SdlDraw;

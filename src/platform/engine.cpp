@@ -83,6 +83,7 @@ void Engine::Register(Component& c) {
   c.serial_ = nextSerial_++;
   c.order_ = c.ExecutionOrder();
   c.drawn_ = c.Drawn();
+  NextPictureRevision();
   if (c.drawn_ && c.enabled_) ListDrawn(c, true);
   newComponents_.push_back(&c);
   if (buildDepth_ > 0) {
@@ -155,6 +156,7 @@ void Engine::ActivationChanged(GameObject& root, bool nowActive) {
 
 void Engine::EnableChanged(Component& c, bool enabled) {
   startCheckDue_ = true;
+  NextPictureRevision();
   if (c.drawn_ && !c.removed_) ListDrawn(c, enabled);
   GameObject& g = c.gameObject();
   if (c.removed_ || g.removing_ || !g.activeInHierarchy()) return;
@@ -242,6 +244,7 @@ void Engine::Retire(Component& c) {
   scheduler_.KillOwnedBy(&c);
   c.removed_ = true;
   listsHoldDead_ = true;
+  NextPictureRevision();
 }
 
 void Engine::PerformRemovals() {

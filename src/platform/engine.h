@@ -179,6 +179,11 @@ class Engine {
   // state; not when it moves: for caches of what the tree holds.
   std::uint64_t treeRevision() const { return treeRevision_; }
   void NextTreeRevision() { ++treeRevision_; }
+  // Grows whenever a component is added, removed, enabled or disabled, or a value it is drawn
+  // from changes. With revision() and treeRevision() unchanged and no body moving, the
+  // picture is the one of the last frame.
+  std::uint64_t pictureRevision() const { return pictureRevision_; }
+  void NextPictureRevision() { ++pictureRevision_; }
   Camera* mainCamera() const;
 
  private:
@@ -287,6 +292,7 @@ class Engine {
   std::uint64_t nextSerial_ = 1;
   std::uint64_t revision_ = 1;
   std::uint64_t treeRevision_ = 1;
+  std::uint64_t pictureRevision_ = 1;
   double time_ = 0;
   double fixedTime_ = 0;
   double deltaTime_ = 0;

@@ -20,6 +20,17 @@ int SortingLayerIndex(const std::string& name) {
   return int(std::find(names.begin(), names.end(), "Default") - names.begin());
 }
 
+void LineRenderer::SetPositionCount(std::size_t count) {
+  if (count == positions_.size()) return;
+  positions_.resize(count);
+  NotePictureChange();
+}
+
+void LineRenderer::SetPosition(std::size_t index, Vec3 position) {
+  if (index >= positions_.size()) return;
+  SetDrawn(positions_[index], position);
+}
+
 void ParticleBurst::Start() {
   particles_.clear();
   age_ = 0;
@@ -30,10 +41,12 @@ void ParticleBurst::Start() {
     const float s = speed * random.Range(0.5f, 1.0f);
     particles_.push_back({{0, 0}, Rotated({s, 0}, angle)});
   }
+  NotePictureChange();
 }
 
 void ParticleBurst::Update() {
   if (over_) return;
+  NotePictureChange();
   const float dt = engine().deltaTime();
   for (Particle& p : particles_) {
     p.velocity.y -= kGravity * dt;

@@ -20,38 +20,82 @@ int SortingLayerIndex(const std::string& name);  // unknown names sort as "Defau
 class SpriteRenderer final : public Component {
  public:
   bool Drawn() const override { return true; }
-  std::string sprite;
-  Color color = Color::White();
-  std::string sortingLayer = "Default";
-  int sortingOrder = 0;
-  Vec2 size{1, 1};
+  const std::string& sprite() const { return sprite_; }
+  void SetSprite(std::string sprite) { SetDrawn(sprite_, std::move(sprite)); }
+  Color color() const { return color_; }
+  void SetColor(Color color) { SetDrawn(color_, color); }
+  const std::string& sortingLayer() const { return sortingLayer_; }
+  void SetSortingLayer(std::string layer) { SetDrawn(sortingLayer_, std::move(layer)); }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
+  Vec2 size() const { return size_; }
+  void SetSize(Vec2 size) { SetDrawn(size_, size); }
+
+ private:
+  std::string sprite_;
+  Color color_ = Color::White();
+  std::string sortingLayer_ = "Default";
+  int sortingOrder_ = 0;
+  Vec2 size_{1, 1};
 };
 
 // A line through world points, `width` world units thick.
 class LineRenderer final : public Component {
  public:
   bool Drawn() const override { return true; }
-  std::vector<Vec3> positions;
-  float width = 0.05f;
-  Color color = Color::White();
-  std::string sortingLayer = "Default";
-  int sortingOrder = 0;
+  const std::vector<Vec3>& positions() const { return positions_; }
+  void SetPositions(std::vector<Vec3> positions) { SetDrawn(positions_, std::move(positions)); }
+  // New points are at the origin.
+  void SetPositionCount(std::size_t count);
+  void SetPosition(std::size_t index, Vec3 position);  // an index past the end is ignored
+  float width() const { return width_; }
+  void SetWidth(float width) { SetDrawn(width_, width); }
+  Color color() const { return color_; }
+  void SetColor(Color color) { SetDrawn(color_, color); }
+  const std::string& sortingLayer() const { return sortingLayer_; }
+  void SetSortingLayer(std::string layer) { SetDrawn(sortingLayer_, std::move(layer)); }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
+
+ private:
+  std::vector<Vec3> positions_;
+  float width_ = 0.05f;
+  Color color_ = Color::White();
+  std::string sortingLayer_ = "Default";
+  int sortingOrder_ = 0;
 };
 
 // Text floating in the world, centred on its object; `height` in world units.
 class TextMesh final : public Component {
  public:
   bool Drawn() const override { return true; }
-  std::string text;
-  float height = 0.4f;
-  Color color = Color::White();
-  std::string sortingLayer = "UI layer";
-  int sortingOrder = 0;
-  bool outline = true;  // a dark rim keeps it readable over the board
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { SetDrawn(text_, std::move(text)); }
+  float height() const { return height_; }
+  void SetHeight(float height) { SetDrawn(height_, height); }
+  Color color() const { return color_; }
+  void SetColor(Color color) { SetDrawn(color_, color); }
+  const std::string& sortingLayer() const { return sortingLayer_; }
+  void SetSortingLayer(std::string layer) { SetDrawn(sortingLayer_, std::move(layer)); }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
+  // A dark rim keeps it readable over the board.
+  bool outline() const { return outline_; }
+  void SetOutline(bool outline) { SetDrawn(outline_, outline); }
+
+ private:
+  std::string text_;
+  float height_ = 0.4f;
+  Color color_ = Color::White();
+  std::string sortingLayer_ = "UI layer";
+  int sortingOrder_ = 0;
+  bool outline_ = true;
 };
 
 // A short burst of coloured dots flying out from the object; removes itself when over.
 // Dot positions are offsets from the object, so a burst follows what it is attached to.
+// Its values are plain fields: they are drawn only while dots fly, and every such frame is
+// noted as a change of the picture anyway.
 class ParticleBurst : public Component {
  public:
   bool Drawn() const override { return true; }

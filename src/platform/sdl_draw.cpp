@@ -10,6 +10,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/memory_release.h"
+#include "platform/physics.h"
 #include "platform/sdl_pixels.h"
 #include "platform/ui.h"
 
@@ -50,7 +51,28 @@ void SdlDraw::Draw(Engine& engine) {
   drawnValid_ = false;
 }
 
+SdlDraw::PictureKey SdlDraw::KeyOf(const Engine& engine) const {
+  Vec2 scale{1, 1};
+  SDL_RenderGetScale(renderer_, &scale.x, &scale.y);
+  return {engine.revision(), engine.treeRevision(), engine.pictureRevision(), engine.screenSize(), scale};
+}
+
+bool SdlDraw::SameKey(const PictureKey& a, const PictureKey& b) {
+  return a.revision == b.revision && a.treeRevision == b.treeRevision && a.pictureRevision == b.pictureRevision &&
+         a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.renderScale.x == b.renderScale.x &&
+         a.renderScale.y == b.renderScale.y;
+}
+
 bool SdlDraw::DrawIfChanged(Engine& engine) {
+  // A body in flight is drawn between its last two steps, further along every frame.
+  const bool still = engine.physics().MovingBodyCount() == 0;
+  const PictureKey key = KeyOf(engine);
+  if (drawnValid_ && still && lookedAtStill_ && SameKey(key, lookedAt_)) {
+    ExpireCaches(false);
+    return false;
+  }
+  lookedAt_ = key;
+  lookedAtStill_ = still;
   dry_ = true;
   fingerprint_ = kFingerprintSeed;
   Paint(engine);
@@ -108,7 +130,7 @@ void SdlDraw::Paint(Engine& engine) {
   density_ = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
   outputScale_ = {sx, sy};
   const Camera* camera = engine.mainCamera();
-  Color back = camera ? camera->background : kNoCameraBackground;
+  Color back = camera ? camera->background() : kNoCameraBackground;
   back.a = 1;
   const Vec2 screen = engine.screenSize();
 
@@ -194,20 +216,37 @@ void SdlDraw::Collect(Engine& engine) {
       return;
     }
     if (!world || !c.enabled()) return;
-    auto add = [&](const auto& drawn) {
+    auto add = [&](const std::string& layer, int order) {
       // Nearly all share a handful of layer names, mostly one after another.
-      if (drawn.sortingLayer != lastLayerName_) {
-        lastLayerName_ = drawn.sortingLayer;
+      if (layer != lastLayerName_) {
+        lastLayerName_ = layer;
         lastLayerIndex_ = SortingLayerIndex(lastLayerName_);
       }
-      items_.push_back({lastLayerIndex_, drawn.sortingOrder, &c, kind});
+      items_.push_back({lastLayerIndex_, order, &c, kind});
     };
     switch (kind) {
-      case Kind::kSprite: add(static_cast<SpriteRenderer&>(c)); break;
-      case Kind::kLine: add(static_cast<LineRenderer&>(c)); break;
-      case Kind::kText: add(static_cast<TextMesh&>(c)); break;
-      case Kind::kParticles: add(static_cast<ParticleBurst&>(c)); break;
-      default: break;
+      case Kind::kSprite: {
+        const auto& s = static_cast<SpriteRenderer&>(c);
+        add(s.sortingLayer(), s.sortingOrder());
+        break;
+      }
+      case Kind::kLine: {
+        const auto& l = static_cast<LineRenderer&>(c);
+        add(l.sortingLayer(), l.sortingOrder());
+        break;
+      }
+      case Kind::kText: {
+        const auto& t = static_cast<TextMesh&>(c);
+        add(t.sortingLayer(), t.sortingOrder());
+        break;
+      }
+      case Kind::kParticles: {
+        const auto& p = static_cast<ParticleBurst&>(c);
+        add(p.sortingLayer, p.sortingOrder);
+        break;
+      }
+      default:
+        break;
     }
   });
   if (dry_) return;
@@ -226,15 +265,15 @@ std::size_t SdlDraw::CoveringItem(Engine& engine) {
     auto* s = static_cast<SpriteRenderer*>(items_[i].component);
     GameObject& g = s->gameObject();
     const Vec3 scale = g.lossyScale();
-    const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
-    if (OutputWidth(w) < outW || OutputHeight(h) < outH || ToSdl(s->color).a != 255) continue;
+    const float w = s->size().x * std::abs(scale.x) * ppu, h = s->size().y * std::abs(scale.y) * ppu;
+    if (OutputWidth(w) < outW || OutputHeight(h) < outH || ToSdl(s->color()).a != 255) continue;
     const DrawnPose pose = DrawnPoseOf(engine, g);
     if (pose.degrees != 0 || scale.x < 0 || scale.y < 0) continue;
     // Where SDL puts the picture: each edge scaled and cut to whole pixels.
     const Vec2 at = camera->WorldToScreenPoint(pose.position);
     const int x = OutputWidth(at.x - w * 0.5f), y = OutputHeight(at.y - h * 0.5f);
     if (x > 0 || y > 0 || x + OutputWidth(w) < outW || y + OutputHeight(h) < outH) continue;
-    if (sprites_.Opaque(s->sprite, w * density_, h * density_)) return i;
+    if (sprites_.Opaque(s->sprite(), w * density_, h * density_)) return i;
   }
   return items_.size();
 }
@@ -280,21 +319,21 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
     const double angle = -double(pose.degrees);
     if (item.kind == Kind::kSprite) {
       auto* s = static_cast<SpriteRenderer*>(item.component);
-      const float w = s->size.x * std::abs(scale.x) * ppu, h = s->size.y * std::abs(scale.y) * ppu;
+      const float w = s->size().x * std::abs(scale.x) * ppu, h = s->size().y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
       const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
       place();
-      DrawSprite(s->sprite, s->color, at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
+      DrawSprite(s->sprite(), s->color(), at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
     } else if (item.kind == Kind::kLine) {
       auto* l = static_cast<LineRenderer*>(item.component);
       std::vector<Vec2> points;
-      for (const Vec3& p : l->positions) points.push_back(camera->WorldToScreenPoint(p));
+      for (const Vec3& p : l->positions()) points.push_back(camera->WorldToScreenPoint(p));
       place();
-      DrawLine(points, l->width * ppu, l->color);
+      DrawLine(points, l->width() * ppu, l->color());
     } else if (item.kind == Kind::kText) {
       auto* t = static_cast<TextMesh*>(item.component);
       place();
-      DrawText(t->text, t->height * std::abs(scale.y) * ppu, 1, {t->color, t->outline, TextAlign::kCenter}, 0,
+      DrawText(t->text(), t->height() * std::abs(scale.y) * ppu, 1, {t->color(), t->outline(), TextAlign::kCenter}, 0,
                at.x, at.y, angle);
     } else if (item.kind == Kind::kParticles) {
       auto* p = static_cast<ParticleBurst*>(item.component);
@@ -343,7 +382,7 @@ void SdlDraw::DrawInterface(Engine& engine) {
       switch (KindOf(*c)) {
         case Kind::kUiImage: {
           auto* image = static_cast<UiImage*>(c);
-          DrawSprite(image->sprite, image->color, r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
+          DrawSprite(image->sprite(), image->color(), r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
                      element.grow);
           break;
         }
@@ -351,17 +390,17 @@ void SdlDraw::DrawInterface(Engine& engine) {
           auto* label = static_cast<UiLabel*>(c);
           // Rendered at the laid-out size and scaled while a panel pops in.
           const float grow = element.grow;
-          const float x = label->align == TextAlign::kLeft    ? r.x
-                          : label->align == TextAlign::kRight ? r.x + r.w
+          const float x = label->align() == TextAlign::kLeft    ? r.x
+                          : label->align() == TextAlign::kRight ? r.x + r.w
                                                               : r.x + r.w * 0.5f;
-          DrawText(label->text, label->fontSize * mapping.scale, grow, {label->color, label->outline, label->align},
+          DrawText(label->text(), label->fontSize() * mapping.scale, grow, {label->color(), label->outline(), label->align()},
                    grow > 0 ? r.w / grow : 0, x, r.y + r.h * 0.5f, 0);
           break;
         }
         case Kind::kUiSlider: {
           auto* slider = static_cast<UiSlider*>(c);
-          FillRect(slider->back, r.x, r.y, r.w, r.h);
-          FillRect(slider->fill, r.x, r.y, r.w * std::clamp(slider->value, 0.0f, 1.0f), r.h);
+          FillRect(slider->back(), r.x, r.y, r.w, r.h);
+          FillRect(slider->fill(), r.x, r.y, r.w * std::clamp(slider->value(), 0.0f, 1.0f), r.h);
           break;
         }
         default:

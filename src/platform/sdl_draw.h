@@ -32,13 +32,18 @@ class SdlDraw final : public RenderBackend {
   ~SdlDraw() override;
   void Draw(Engine& engine) override;
   // Draws the frame unless it asks for exactly the picture drawn by the last call; true when
-  // it drew. Every drawing call and its arguments make a fingerprint of the picture.
+  // it drew. Every drawing call and its arguments make a fingerprint of the picture. A frame
+  // in which the engine noted no change since the last look, and no body moves, is not
+  // looked at at all.
   bool DrawIfChanged(Engine& engine);
   // The next DrawIfChanged draws whatever it finds: what was shown is gone or stale (the
   // window was exposed or resized, the renderer lost its targets).
   void Invalidate() { drawnValid_ = false; }
   // The font for every text; the default is DejaVu Sans Bold (or Regular) from the system.
-  void SetFontFile(std::filesystem::path path) { texts_.SetFontFile(std::move(path)); }
+  void SetFontFile(std::filesystem::path path) {
+    texts_.SetFontFile(std::move(path));
+    Invalidate();
+  }
   const std::filesystem::path& fontFile() const { return texts_.fontFile(); }
   SpriteCache& sprites() { return sprites_; }
   // Frees every cached texture and font; the next frame makes what it needs again.
@@ -151,6 +156,16 @@ class SdlDraw final : public RenderBackend {
   std::vector<Item> items_;
   std::vector<Canvas*> canvases_;
   std::vector<UiDrawnElement> layout_;
+  // What the picture is made from, as far as the engine notes changes to it; equal keys
+  // with no body moving are equal pictures.
+  struct PictureKey {
+    std::uint64_t revision, treeRevision, pictureRevision;
+    Vec2 screen, renderScale;
+  };
+  PictureKey KeyOf(const Engine& engine) const;
+  static bool SameKey(const PictureKey& a, const PictureKey& b);
+  PictureKey lookedAt_{};  // at the last fingerprint
+  bool lookedAtStill_ = false;  // and no body was moving then
   bool dry_ = false;
   std::uint64_t fingerprint_ = 0;
   std::uint64_t drawnFingerprint_ = 0;

@@ -13,9 +13,9 @@ constexpr UiRect::Rect kWholeReference{0, 0, Canvas::kReferenceWidth, Canvas::kR
 
 // Where `rect` lies in its parent's reference rectangle `outer`.
 UiRect::Rect PlaceIn(const UiRect::Rect& outer, const UiRect& rect) {
-  const float cx = outer.x + rect.anchor.x * outer.w + rect.position.x;
-  const float cy = outer.y + rect.anchor.y * outer.h + rect.position.y;
-  return {cx - rect.size.x * 0.5f, cy - rect.size.y * 0.5f, rect.size.x, rect.size.y};
+  const float cx = outer.x + rect.anchor().x * outer.w + rect.position().x;
+  const float cy = outer.y + rect.anchor().y * outer.h + rect.position().y;
+  return {cx - rect.size().x * 0.5f, cy - rect.size().y * 0.5f, rect.size().x, rect.size().y};
 }
 
 // r scaled by s about the centre of `around`, as an appearing element scales what it holds.
@@ -104,7 +104,7 @@ std::vector<Canvas*> RootCanvasesInOrder(std::vector<Canvas*> found) {
   for (Canvas* c : found)
     if (c->enabled() && IsRootCanvas(*c)) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
   return canvases;
 }
 
@@ -200,10 +200,12 @@ void AppearAnimation::OnEnable() {
   elapsed_ = 0;
   scale_ = 0.6f;
   running_ = true;
+  NotePictureChange();
 }
 
 void AppearAnimation::Update() {
   if (!running_) return;
+  NotePictureChange();
   elapsed_ += engine().deltaTime();
   const float t = duration > 0 ? std::min(1.0f, elapsed_ / duration) : 1.0f;
   scale_ = 0.6f + 0.4f * ApplyEase(Ease::kEaseOutCubic, t);

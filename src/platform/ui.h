@@ -19,7 +19,12 @@ class Canvas final : public Component {
   bool Drawn() const override { return true; }
   static constexpr float kReferenceWidth = 540;
   static constexpr float kReferenceHeight = 960;
-  int sortingOrder = 0;  // canvases draw in this order
+  // Canvases draw in this order.
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
+
+ private:
+  int sortingOrder_ = 0;
 };
 
 // Where an interface element sits: `anchor` is a point of the parent's rectangle
@@ -27,9 +32,12 @@ class Canvas final : public Component {
 // (y up), `size` in reference pixels; the element is centred there.
 class UiRect final : public Component {
  public:
-  Vec2 anchor{0.5f, 0.5f};
-  Vec2 position{};
-  Vec2 size{100, 100};
+  Vec2 anchor() const { return anchor_; }
+  void SetAnchor(Vec2 anchor) { SetDrawn(anchor_, anchor); }
+  Vec2 position() const { return position_; }
+  void SetPosition(Vec2 position) { SetDrawn(position_, position); }
+  Vec2 size() const { return size_; }
+  void SetSize(Vec2 size) { SetDrawn(size_, size); }
   bool raycastTarget = true;  // counts for "is the pointer over the interface"
 
   // The element's rectangle in screen pixels (origin top-left): x, y, w, h.
@@ -40,6 +48,11 @@ class UiRect final : public Component {
   Rect ScreenRect() const;
   // ScreenRect as drawn: scaled about the centre of every appearing element around it.
   Rect DrawnRect() const;
+
+ private:
+  Vec2 anchor_{0.5f, 0.5f};
+  Vec2 position_{};
+  Vec2 size_{100, 100};
 };
 
 // Scale and offset from the reference screen to the engine's screen: uniform, centred.
@@ -54,18 +67,36 @@ enum class TextAlign { kLeft, kCenter, kRight };
 
 class UiLabel final : public Component {
  public:
-  std::string text;
-  float fontSize = 32;  // reference pixels
-  Color color = Color::White();
-  TextAlign align = TextAlign::kCenter;
-  bool outline = true;
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { SetDrawn(text_, std::move(text)); }
+  float fontSize() const { return fontSize_; }  // reference pixels
+  void SetFontSize(float pixels) { SetDrawn(fontSize_, pixels); }
+  Color color() const { return color_; }
+  void SetColor(Color color) { SetDrawn(color_, color); }
+  TextAlign align() const { return align_; }
+  void SetAlign(TextAlign align) { SetDrawn(align_, align); }
+  bool outline() const { return outline_; }
+  void SetOutline(bool outline) { SetDrawn(outline_, outline); }
+
+ private:
+  std::string text_;
+  float fontSize_ = 32;
+  Color color_ = Color::White();
+  TextAlign align_ = TextAlign::kCenter;
+  bool outline_ = true;
 };
 
 // A picture filling its rectangle; nativeSize asks the layout to use the picture's size.
 class UiImage final : public Component {
  public:
-  std::string sprite;
-  Color color = Color::White();
+  const std::string& sprite() const { return sprite_; }
+  void SetSprite(std::string sprite) { SetDrawn(sprite_, std::move(sprite)); }
+  Color color() const { return color_; }
+  void SetColor(Color color) { SetDrawn(color_, color); }
+
+ private:
+  std::string sprite_;
+  Color color_ = Color::White();
 };
 
 // Calls onClick when the pointer is released over it after being pressed over it.
@@ -82,9 +113,17 @@ class UiButton final : public Component {
 
 class UiSlider final : public Component {
  public:
-  float value = 0;  // 0 … 1
-  Color fill = Color::Rgb(0x5ad15a);
-  Color back = Color::Rgb(0x2a2a40, 0.6f);
+  float value() const { return value_; }  // 0 … 1
+  void SetValue(float value) { SetDrawn(value_, value); }
+  Color fill() const { return fill_; }
+  void SetFill(Color fill) { SetDrawn(fill_, fill); }
+  Color back() const { return back_; }
+  void SetBack(Color back) { SetDrawn(back_, back); }
+
+ private:
+  float value_ = 0;
+  Color fill_ = Color::Rgb(0x5ad15a);
+  Color back_ = Color::Rgb(0x2a2a40, 0.6f);
 };
 
 // True when the screen point is over an active interface element that takes the pointer.

@@ -23,13 +23,13 @@ void ColorBallScript::SetColor(BallColor color) {
   SpriteRenderer* sprite = self.GetComponent<SpriteRenderer>();
   if (color == BallColor::random) {
     // A random bubble has no picture of its own; it stays as it is, untinted.
-    if (sprite) sprite->color = Color::White();
+    if (sprite) sprite->SetColor(Color::White());
     self.SetTag(BallColorName(color));
     return;
   }
   if (sprite) {
-    sprite->sprite = SpriteFor(color);
-    sprite->color = Color::White();
+    sprite->SetSprite(SpriteFor(color));
+    sprite->SetColor(Color::White());
   }
   self.SetTag(BallColorName(color));
   if (color == BallColor::centerball) return;
@@ -41,7 +41,7 @@ void ColorBallScript::SetColor(BallColor color) {
 void ColorBallScript::SetColor(int color) {
   mainColor = BallColor(color);
   if (SpriteRenderer* sprite = gameObject().GetComponent<SpriteRenderer>())
-    sprite->sprite = SpriteFor(BallColor(color));
+    sprite->SetSprite(SpriteFor(BallColor(color)));
 }
 
 void ColorBallScript::ChangeRandomColor() {

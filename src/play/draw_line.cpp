@@ -33,7 +33,7 @@ void PlaceDots(std::array<Ref<GameObject>, N>& dots, Vec2 from, Vec2 to, float s
     dot->SetPosition({at.x, at.y, 0});
     if (SpriteRenderer* sprite = dot->GetComponent<SpriteRenderer>()) {
       sprite->SetEnabled(true);
-      sprite->color = tint;
+      sprite->SetColor(tint);
     }
     LinePoint* point = dot->GetComponent<LinePoint>();
     if (point) point->startPoint = point->nextPoint = at;
@@ -57,7 +57,7 @@ void DrawLine::Awake() {
   GameObject& self = gameObject();
   if (LineRenderer* r = self.GetComponent<LineRenderer>()) {
     line = r->SelfRef<LineRenderer>();
-    r->positions.resize(3);
+    r->SetPositionCount(3);
   }
   GeneratePoints();
   GeneratePositionsPoints();
@@ -99,12 +99,12 @@ std::optional<Color> DrawLine::CatapultColor() {
   if (!look) return std::nullopt;
   // Pictures never change while the scene runs, so each is read once; the few names the
   // catapult shows go with the scene.
-  auto it = sampled_.find(look->sprite);
+  auto it = sampled_.find(look->sprite());
   if (it == sampled_.end()) {
     std::optional<Color> sample;
-    if (const auto pixels = SpritePixels::Load(engine().assetsDir(), look->sprite))
+    if (const auto pixels = SpritePixels::Load(engine().assetsDir(), look->sprite()))
       sample = pixels->SampleBilinear(kColorSample.x, kColorSample.y);
-    it = sampled_.emplace(look->sprite, sample).first;
+    it = sampled_.emplace(look->sprite(), sample).first;
   }
   if (!it->second) return std::nullopt;
   Color c = *it->second;
@@ -135,7 +135,7 @@ void DrawLine::Update() {
 
   LineRenderer* r = line.get();
   auto setVertex = [r](std::size_t i, Vec2 p) {
-    if (r && r->positions.size() > i) r->positions[i] = Vec3{p.x, p.y, 0};
+    if (r) r->SetPosition(i, Vec3{p.x, p.y, 0});
   };
   const Vec2 start = gameObject().position().xy();
   setVertex(0, start);
@@ -165,13 +165,13 @@ void DrawLine::Update() {
 void DrawLine::Reflect(Vec2 hit, Vec3 finger) {
   waypoints[1] = waypoints[2] = hit;
   LineRenderer* r = line.get();
-  if (r && r->positions.size() == 3) r->positions[1] = finger;
+  if (r && r->positions().size() == 3) r->SetPosition(1, finger);
   const Vec2 back = waypoints[0] - hit;
   const float a = AngleBetween(back, hit.x > 0 ? Vec2{0, 100} : Vec2{0, -100});
   const float theta = (a + addAngle) * kDegToRad;
   // A far point in the mirrored direction, taken from the world origin rather than the wall.
   waypoints[2] = {100 * std::sin(theta), 100 * std::cos(theta)};
-  if (r && r->positions.size() == 3) r->positions[2] = Vec3{waypoints[2].x, waypoints[2].y, 0};
+  if (r && r->positions().size() == 3) r->SetPosition(2, Vec3{waypoints[2].x, waypoints[2].y, 0});
 }
 
 }  // namespace hp

@@ -65,7 +65,7 @@ void GamePlay::Awake() {
   const Vec2 screen = engine().screenSize();
   if (screen.x > 0 && screen.y / screen.x > 1.8f)
     if (GameObject* cam = _cam.get())
-      if (Camera* c = cam->GetComponent<Camera>()) c->orthographicSize = 7.7f;
+      if (Camera* c = cam->GetComponent<Camera>()) c->SetOrthographicSize(7.7f);
 }
 
 void GamePlay::Start() { Instance = SelfRef<GamePlay>(); }

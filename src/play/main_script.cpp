@@ -136,7 +136,7 @@ void mainscript::PopupScore(int value, Vec3 pos) {
   Ref<GameObject> text = engine().Instantiate(popupScore, pos);
   GameObject* g = text.get();
   if (!g) return;
-  if (TextMesh* label = g->GetComponentInChildren<TextMesh>(true)) label->text = std::to_string(value);
+  if (TextMesh* label = g->GetComponentInChildren<TextMesh>(true)) label->SetText(std::to_string(value));
   if (GameObject* parent = CanvasScore.get()) g->SetParent(parent->self(), true);
   g->SetLocalScale({1, 1, 1});
   engine().Destroy(g, 1.0f);

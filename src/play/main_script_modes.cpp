@@ -65,7 +65,7 @@ Routine mainscript::CheckFreeChickenCor() {
   GameObject* centre = e.FindWithTag("centerball");
   if (!centre) co_return;
   Ref<GameObject> hub = centre->self();
-  if (SpriteRenderer* sprite = centre->GetComponent<SpriteRenderer>()) sprite->sortingLayer = "UI layer";
+  if (SpriteRenderer* sprite = centre->GetComponent<SpriteRenderer>()) sprite->SetSortingLayer("UI layer");
   // A dip, then up and away to the counter, spinning.
   const Vec3 from = centre->position();
   ValueCurve x{{0, from.x}, {0.5f, 2.3f}};

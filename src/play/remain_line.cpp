@@ -10,9 +10,9 @@ void RemainLine::Awake() {
   if (LineRenderer* r = self.GetComponent<LineRenderer>()) line = r->SelfRef<LineRenderer>();
   // The two camera heights the line was laid out for; any other leaves it where the scene put it.
   if (const Camera* cam = engine().mainCamera()) {
-    if (cam->orthographicSize == 5.0f)
+    if (cam->orthographicSize() == 5.0f)
       self.SetPosition({0, 5.8f, 0});
-    else if (cam->orthographicSize == 6.0f)
+    else if (cam->orthographicSize() == 6.0f)
       self.SetPosition({0, 6.7f, 0});
   }
   ResetLine();
@@ -22,7 +22,7 @@ void RemainLine::UpdateLine(float step) {
   LineRenderer* r = line.get();
   if (!r) return;
   const float y = gameObject().position().y;
-  r->positions = {{-kHalfWidth + step / 2, y, 0}, {kHalfWidth - step / 2, y, 0}};
+  r->SetPositions({{-kHalfWidth + step / 2, y, 0}, {kHalfWidth - step / 2, y, 0}});
 }
 
 void RemainLine::ResetLine() { UpdateLine(0); }

@@ -18,7 +18,7 @@ void SmoothMove::Awake() {
     if (m) m->TargetCounter += 1;
     return;
   }
-  if (SpriteRenderer* r = self.GetComponent<SpriteRenderer>()) r->sortingLayer = "UI layer";
+  if (SpriteRenderer* r = self.GetComponent<SpriteRenderer>()) r->SetSortingLayer("UI layer");
   if (m) m->TargetCounter += 1;
   StartRoutine(Fly());
 }

@@ -37,9 +37,9 @@ Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
   box.size = {0.5f, 30};
   box.material = {0.0f, 1.0f};  // a shot rebounds without losing speed
   auto& sprite = wall->AddComponent<SpriteRenderer>();
-  sprite.sprite = "wall";
-  sprite.size = {0.5f, 16};
-  sprite.sortingOrder = 50;
+  sprite.SetSprite("wall");
+  sprite.SetSize({0.5f, 16});
+  sprite.SetSortingOrder(50);
   return wall;
 }
 
@@ -53,15 +53,15 @@ Ref<GameObject> MakeBox(Engine& e, const char* name, Vec3 at) {
 void BuildCanvas(Engine& e) {
   Ref<GameObject> canvas = e.CreateObject("Canvas");
   canvas->SetLayer(layer::kUi);
-  canvas->AddComponent<Canvas>().sortingOrder = 10;
+  canvas->AddComponent<Canvas>().SetSortingOrder(10);
 
   // Top bar: moves, targets, score.
   Ref<GameObject> bar = MakeUiRect(e, canvas, "TopBar", {0.5f, 1}, {0, -48}, {540, 96});
   bar->GetComponent<UiRect>()->raycastTarget = false;
   // A dark strip behind the numbers keeps them readable over the field.
   auto& strip = bar->AddComponent<UiImage>();
-  strip.sprite = "panel";
-  strip.color = Color::Rgb(0x1a1f3a, 0.75f);
+  strip.SetSprite("panel");
+  strip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
   auto& hud = bar->AddComponent<GameHud>();
   AddLabel(e, bar, "MovesCaption", "Moves", {0.13f, 0.5f}, {0, 22}, 22);
   hud.moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
@@ -88,13 +88,13 @@ void BuildCanvas(Engine& e) {
   AddImage(e, done, "Star2", "star_on", {0.5f, 0.5f}, {0, 30}, {100, 100});
   AddImage(e, done, "Star3", "star_on", {0.5f, 0.5f}, {110, 10}, {90, 90});
   Ref<GameObject> settings = MakeUiRect(e, bar, "Settings", {1, 0.5f}, {-46, 0}, {64, 64});
-  settings->AddComponent<UiImage>().sprite = "button";
+  settings->AddComponent<UiImage>().SetSprite("button");
   AddLabel(e, settings, "Icon", "II", {0.5f, 0.5f}, {0, 0}, 30);
 
   // The score bar along the strip's lower edge, full at the third star.
   Ref<GameObject> progress = MakeUiRect(e, bar, "ProgressBar", {0.5f, 0}, {0, 7}, {500, 10});
   progress->GetComponent<UiRect>()->raycastTarget = false;
-  progress->AddComponent<UiSlider>().value = 1;
+  progress->AddComponent<UiSlider>().SetValue(1);
   progress->AddComponent<ProgressBarScript>();
 
   // The back key and the pause button open and close the settings menu during play.
@@ -112,16 +112,16 @@ void BuildCanvas(Engine& e) {
     if (GamePlay::GameStatus() != GameState::Playing) return;
     if (mainscript* m = mainscript::Instance.get()) m->ChangeBoost();
   });
-  change.gameObject().GetComponent<UiRect>()->size = {116, 56};
-  if (UiLabel* text = change.gameObject().GetComponentInChildren<UiLabel>()) text->fontSize = 24;
+  change.gameObject().GetComponent<UiRect>()->SetSize({116, 56});
+  if (UiLabel* text = change.gameObject().GetComponentInChildren<UiLabel>()) text->SetFontSize(24);
 
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);
   auto& shade = black->AddComponent<SpriteRenderer>();
-  shade.sprite = "panel";
-  shade.color = Color::Rgb(0x000000, 0.35f);
-  shade.size = {8, 1.4f};
-  shade.sortingOrder = 60;
+  shade.SetSprite("panel");
+  shade.SetColor(Color::Rgb(0x000000, 0.35f));
+  shade.SetSize({8, 1.4f});
+  shade.SetSortingOrder(60);
   black->SetPosition({0, -6.45f, 0});
   // The outer pots are harder to reach and pay more.
   const int potScores[] = {200, 100, 100, 200};
@@ -130,15 +130,15 @@ void BuildCanvas(Engine& e) {
     pot->SetPosition({-3 + 2.0f * float(i), -6.4f, 0});
     pot->SetLayer(layer::kPot);
     auto& sprite = pot->AddComponent<SpriteRenderer>();
-    sprite.sprite = "pot";
-    sprite.size = {1.8f, 1.35f};
-    sprite.sortingOrder = 55;
+    sprite.SetSprite("pot");
+    sprite.SetSize({1.8f, 1.35f});
+    sprite.SetSortingOrder(55);
     auto& mouth = pot->AddComponent<BoxCollider2D>();
     mouth.size = {1.6f, 1.1f};
     Ref<GameObject> label = e.CreateObject("Label", pot);
     label->SetLocalPosition({0, -0.15f, 0});
     auto& text = label->AddComponent<TextMesh>();
-    text.height = 0.42f;
+    text.SetHeight(0.42f);
     auto& behaviour = pot->AddComponent<Pot>();
     behaviour.score = potScores[i];
     behaviour.splashPrefab = MakePotSplash;
@@ -154,16 +154,16 @@ void BuildGameScene(Engine& e) {
   cam->SetTag("MainCamera");
   cam->SetPosition({0, 0, -10});
   auto& camera = cam->AddComponent<Camera>();
-  camera.orthographicSize = 7.1f;
-  camera.background = Color::Rgb(0x3b4e8c);
+  camera.SetOrthographicSize(7.1f);
+  camera.SetBackground(Color::Rgb(0x3b4e8c));
   cam->AddComponent<AudioSource>();
   auto& controller = cam->AddComponent<mainscript>();
 
   Ref<GameObject> background = e.CreateObject("Background");
   auto& bg = background->AddComponent<SpriteRenderer>();
-  bg.sprite = "background";
-  bg.sortingLayer = "Background";
-  bg.size = {8.0f, 14.2f};
+  bg.SetSprite("background");
+  bg.SetSortingLayer("Background");
+  bg.SetSize({8.0f, 14.2f});
 
   Ref<GameObject> state = e.CreateObject("GamePlay");
   state->AddComponent<GamePlay>()._cam = cam;
@@ -193,9 +193,9 @@ void BuildGameScene(Engine& e) {
   auto& topBox = top->AddComponent<BoxCollider2D>();
   topBox.size = {8, 0.3f};
   auto& topSprite = top->AddComponent<SpriteRenderer>();
-  topSprite.sprite = "top_border";
-  topSprite.size = {8.4f, 0.5f};
-  topSprite.sortingOrder = 50;
+  topSprite.SetSprite("top_border");
+  topSprite.SetSize({8.4f, 0.5f});
+  topSprite.SetSortingOrder(50);
 
   MakeWall(e, "LeftWall", -kWallX);
   MakeWall(e, "RightWall", kWallX);
@@ -214,9 +214,9 @@ void BuildGameScene(Engine& e) {
   Ref<GameObject> sling = e.CreateObject("Catapult", catapult);
   sling->SetLocalPosition({0, -0.15f, 0});
   auto& slingSprite = sling->AddComponent<SpriteRenderer>();
-  slingSprite.sprite = "catapult";
-  slingSprite.size = {1.5f, 1.5f};
-  slingSprite.sortingOrder = -5;
+  slingSprite.SetSprite("catapult");
+  slingSprite.SetSize({1.5f, 1.5f});
+  slingSprite.SetSortingOrder(-5);
 
   // The aim guide starts where a shot leaves the catapult; its dots are the whole picture.
   Ref<GameObject> guide = e.CreateObject("DrawLine");

@@ -17,8 +17,8 @@ Ref<GameObject> MakeBubble(Engine& engine) {
   GameObject& g = *root;
   g.SetLayer(layer::kBall);
   auto& sprite = g.AddComponent<SpriteRenderer>();
-  sprite.sprite = "bubble_blue";
-  sprite.size = {0.7f, 0.7f};
+  sprite.SetSprite("bubble_blue");
+  sprite.SetSize({0.7f, 0.7f});
   g.AddComponent<ball>();
   g.AddComponent<ColorBallScript>();
   g.AddComponent<bouncer>();
@@ -43,7 +43,7 @@ Ref<GameObject> MakeCell(Engine& engine) {
   g.AddComponent<BoxCollider2D>().size = {1, 1};
   // Cells are invisible in play; the picture helps when debugging a layout.
   auto& sprite = g.AddComponent<SpriteRenderer>();
-  sprite.sprite = "cell";
+  sprite.SetSprite("cell");
   sprite.SetEnabled(false);
   return root;
 }
@@ -52,9 +52,9 @@ Ref<GameObject> MakeBug(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("bug");
   GameObject& g = *root;
   auto& sprite = g.AddComponent<SpriteRenderer>();
-  sprite.sprite = "bug_0";
-  sprite.size = {0.8f, 0.8f};
-  sprite.sortingOrder = 30;
+  sprite.SetSprite("bug_0");
+  sprite.SetSize({0.8f, 0.8f});
+  sprite.SetSortingOrder(30);
   g.AddComponent<Bug>().textures = {"bug_0", "bug_1", "bug_2"};
   // A trigger while it hops in, so shots pass through; solid once seated.
   auto& circle = g.AddComponent<CircleCollider2D>();
@@ -68,9 +68,9 @@ Ref<GameObject> MakeTargetStar(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("TargetStar");
   Ref<GameObject> star = engine.CreateObject("Star", root);
   auto& sprite = star->AddComponent<SpriteRenderer>();
-  sprite.sprite = "target_star";
-  sprite.size = {0.6f, 0.6f};
-  sprite.sortingOrder = 40;
+  sprite.SetSprite("target_star");
+  sprite.SetSize({0.6f, 0.6f});
+  sprite.SetSortingOrder(40);
   star->AddComponent<SmoothMove>();
   return root;
 }
@@ -78,8 +78,8 @@ Ref<GameObject> MakeTargetStar(Engine& engine) {
 Ref<GameObject> MakePopupScore(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("PopupScore");
   auto& text = root->AddComponent<TextMesh>();
-  text.height = 0.45f;
-  text.color = Color::Rgb(0xfff3a0);
+  text.SetHeight(0.45f);
+  text.SetColor(Color::Rgb(0xfff3a0));
   return root;
 }
 
@@ -107,9 +107,9 @@ Ref<GameObject> MakePotSplash(Engine& engine) {
 Ref<GameObject> MakeAimDot(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("pointer");
   auto& sprite = root->AddComponent<SpriteRenderer>();
-  sprite.sprite = "dot";
-  sprite.size = {0.28f, 0.28f};
-  sprite.sortingOrder = 45;  // over the bubbles and bugs, under the walls
+  sprite.SetSprite("dot");
+  sprite.SetSize({0.28f, 0.28f});
+  sprite.SetSortingOrder(45);  // over the bubbles and bugs, under the walls
   root->AddComponent<LinePoint>();
   return root;
 }

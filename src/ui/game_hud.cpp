@@ -10,22 +10,22 @@
 namespace hp {
 
 void GameHud::Update() {
-  if (UiLabel* m = moves.get()) m->text = std::to_string(int(LevelData::LimitAmount()));
-  if (UiLabel* s = score.get()) s->text = std::to_string(mainscript::score);
+  if (UiLabel* m = moves.get()) m->SetText(std::to_string(int(LevelData::LimitAmount())));
+  if (UiLabel* s = score.get()) s->SetText(std::to_string(mainscript::score));
   if (UiLabel* t = targets.get()) {
     const mainscript* c = mainscript::Instance.get();
     const int got = c ? c->TargetCounter1() : 0;
     switch (LevelData::mode) {
-      case ModeGame::Vertical: t->text = std::to_string(std::clamp(got, 0, 6)) + "/6"; break;
-      case ModeGame::Rounded: t->text = std::to_string(std::clamp(got, 0, 1)) + "/1"; break;
-      case ModeGame::Animals: t->text = std::to_string(got) + "/" + std::to_string(c ? c->TotalTargets : 0); break;
+      case ModeGame::Vertical: t->SetText(std::to_string(std::clamp(got, 0, 6)) + "/6"); break;
+      case ModeGame::Rounded: t->SetText(std::to_string(std::clamp(got, 0, 1)) + "/1"); break;
+      case ModeGame::Animals: t->SetText(std::to_string(got) + "/" + std::to_string(c ? c->TotalTargets : 0)); break;
     }
   }
   if (UiImage* icon = targetIcon.get()) {
     switch (LevelData::mode) {
-      case ModeGame::Vertical: icon->sprite = "target_star"; break;
-      case ModeGame::Rounded: icon->sprite = "bubble_centerball"; break;
-      case ModeGame::Animals: icon->sprite = "bubble_animal"; break;
+      case ModeGame::Vertical: icon->SetSprite("target_star"); break;
+      case ModeGame::Rounded: icon->SetSprite("bubble_centerball"); break;
+      case ModeGame::Animals: icon->SetSprite("bubble_animal"); break;
     }
   }
 }

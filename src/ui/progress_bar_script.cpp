@@ -13,7 +13,7 @@ void ProgressBarScript::Start() {
   Instance = SelfRef<ProgressBarScript>();
   if (UiSlider* s = gameObject().GetComponent<UiSlider>()) {
     slider = s->SelfRef<UiSlider>();
-    maxWidth = s->value;
+    maxWidth = s->value();
   }
   UpdateDisplay(0);
 }
@@ -23,7 +23,7 @@ void ProgressBarScript::UpdateDisplay(float x) {
   if (!s) return;
   // A level without star scores divides by zero: an empty bar, not a broken one.
   const float v = std::isnan(x) ? 0.0f : maxWidth * x;
-  s->value = v >= maxWidth ? maxWidth : v;
+  s->SetValue(v >= maxWidth ? maxWidth : v);
 }
 
 }  // namespace hp

@@ -78,7 +78,7 @@ TEST(Bug, TheComboCountSetsTheNewBugsColour) {
     Bug* bug = ComboStep(*game, c.combo, from);
     ASSERT_NE(bug, nullptr);
     EXPECT_EQ(bug->color, c.color);
-    EXPECT_EQ(bug->gameObject().GetComponent<SpriteRenderer>()->sprite, bug->textures[std::size_t(c.color)]);
+    EXPECT_EQ(bug->gameObject().GetComponent<SpriteRenderer>()->sprite(), bug->textures[std::size_t(c.color)]);
     EXPECT_NEAR(Distance(bug->gameObject().position(), from), 0, 1e-4) << "it sets off from the last shot";
     EXPECT_EQ(SeatedBugs(game->engine()).size(), 3u);
   }
@@ -151,7 +151,7 @@ TEST(Bug, AColourTwoBugDropsOneBubbleAndTurnsColourOne) {
   ASSERT_TRUE(Bump(*game, bubble, bug, 0));
   EXPECT_EQ(mainscript::score - before, 75);
   EXPECT_EQ(bug.color, 1);
-  EXPECT_EQ(bug.gameObject().GetComponent<SpriteRenderer>()->sprite, bug.textures[1]);
+  EXPECT_EQ(bug.gameObject().GetComponent<SpriteRenderer>()->sprite(), bug.textures[1]);
   EXPECT_EQ(Audio(*game).CountOf(SoundBase::Instance->combo[5]), 1);
   EXPECT_EQ(Audio(*game).CountOf(SoundBase::Instance->bug), 1);
   const std::vector<ball*> dropped = falling();

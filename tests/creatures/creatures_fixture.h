@@ -56,7 +56,7 @@ inline Ref<GameObject> FlyingBubble(Vec3 at, Vec2 velocity) {
 inline int PayoutsShown(HeadlessGame& game, const std::string& value) {
   int n = 0;
   for (const auto& child : game.engine().Find("CanvasScore")->children())
-    if (TextMesh* t = child->GetComponent<TextMesh>(); t && t->text == value) ++n;
+    if (TextMesh* t = child->GetComponent<TextMesh>(); t && t->text() == value) ++n;
   return n;
 }
 

@@ -40,7 +40,7 @@ TEST(Pot, PaysItsValueAndDoublesItWithTheLabelFromComboSix) {
     mainscript::Instance->SetComboCount(c.combo);
     Pot& pot = PotPaying(*game, 100);
     game->RunFrames(1);
-    EXPECT_EQ(pot.label->text, c.label);
+    EXPECT_EQ(pot.label->text(), c.label);
     const int before = mainscript::score;
     DropBubble(pot.gameObject().position() + Vec3{0.2f, 1.5f, 0});
     ASSERT_TRUE(RunUntilPaid(*game, 2));
@@ -54,7 +54,7 @@ TEST(Pot, PaysItsValueAndDoublesItWithTheLabelFromComboSix) {
   mainscript::Instance->SetComboCount(6);
   mainscript::Instance->SetComboCount(0);
   game->RunFrames(1);
-  EXPECT_EQ(PotPaying(*game, 100).label->text, "100");
+  EXPECT_EQ(PotPaying(*game, 100).label->text(), "100");
 }
 
 TEST(Pot, FiveLandingsAtOnceAllPayButOnlyThreeSound) {

@@ -64,7 +64,7 @@ TEST_F(Screens, APotPayingDoubleWithItsLabel) {
   const int before = mainscript::score;
   ASSERT_TRUE(game->RunUntil([&] { return mainscript::score != before; }, 2));
   game->RunFrames(4);
-  EXPECT_EQ(pot->label->text, "200");
+  EXPECT_EQ(pot->label->text(), "200");
   EXPECT_GE(testing::PayoutsShown(*game, "200"), 1);
   Save(*game, "creatures_pot_paying.png");
 }

@@ -32,25 +32,25 @@ TEST(Grid, BusySetterKeepsDrawingOrderAndBackLink) {
   auto make = [&](const char* tag) {
     auto b = engine.CreateObject("ball");
     b->SetTag(tag);
-    b->AddComponent<SpriteRenderer>().sortingOrder = 3;
+    b->AddComponent<SpriteRenderer>().SetSortingOrder(3);
     b->AddComponent<ball>();
     return b;
   };
   auto plain = make("red");
   grid.SetBusy(plain);
-  EXPECT_EQ(plain->GetComponent<SpriteRenderer>()->sortingOrder, 10);
+  EXPECT_EQ(plain->GetComponent<SpriteRenderer>()->sortingOrder(), 10);
   EXPECT_TRUE(plain->GetComponent<ball>()->mesh == cell);
   EXPECT_TRUE(grid.busy == plain);
 
   auto centre = make("centerball");
   cell->SetPosition({0, 5, 0});
   grid.SetBusy(centre);
-  EXPECT_EQ(centre->GetComponent<SpriteRenderer>()->sortingOrder, 100);
+  EXPECT_EQ(centre->GetComponent<SpriteRenderer>()->sortingOrder(), 100);
 
   auto unsorted = make("blue");
   unsorted->GetComponent<ball>()->NotSorting = true;
   grid.SetBusy(unsorted);
-  EXPECT_EQ(unsorted->GetComponent<SpriteRenderer>()->sortingOrder, 3);
+  EXPECT_EQ(unsorted->GetComponent<SpriteRenderer>()->sortingOrder(), 3);
   EXPECT_TRUE(unsorted->GetComponent<ball>()->mesh == nullptr);
   EXPECT_TRUE(grid.busy == unsorted);
 

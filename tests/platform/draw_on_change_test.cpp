@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/sdl_draw.h"
 #include "platform/sdl_input.h"
@@ -33,14 +34,29 @@ class DrawOnChange : public ::testing::Test {
         draw_(renderer_.get(), assets_.dir()) {
     camera_ = &testing::AddMainCamera(engine_, kSky);
     sprite_ = &engine_.CreateObject("box")->AddComponent<SpriteRenderer>();
-    sprite_->sprite = "white";
-    sprite_->color = kRed;
-    sprite_->size = {2, 2};
+    sprite_->SetSprite("white");
+    sprite_->SetColor(kRed);
+    sprite_->SetSize({2, 2});
     line_ = &engine_.CreateObject("line")->AddComponent<LineRenderer>();
-    line_->positions = {{-2, -3}, {2, -3}};
+    line_->SetPositions({{-2, -3}, {2, -3}});
     text_ = &engine_.CreateObject("text")->AddComponent<TextMesh>();
-    text_->text = "12";
+    text_->SetText("12");
     text_->gameObject().SetPosition({0, 3});
+    // An interface: a panel with a picture, a label and a slider.
+    auto canvas = engine_.CreateObject("Canvas");
+    canvas_ = &canvas->AddComponent<Canvas>();
+    auto panel = engine_.CreateObject("Panel", canvas);
+    panel_ = &panel->AddComponent<UiRect>();
+    panel_->SetAnchor({0.5f, 0.15f});  // below the world's pictures
+    panel_->SetSize({200, 80});
+    image_ = &panel->AddComponent<UiImage>();
+    image_->SetSprite("white");
+    label_ = &panel->AddComponent<UiLabel>();
+    label_->SetText("Level 1");
+    auto bar = engine_.CreateObject("Bar", panel);
+    bar->AddComponent<UiRect>().SetPosition({0, -60});
+    slider_ = &bar->AddComponent<UiSlider>();
+    slider_->SetValue(0.5f);
   }
   // Runs a frame of the engine and offers it to the drawing.
   bool Frame() {
@@ -62,6 +78,11 @@ class DrawOnChange : public ::testing::Test {
   SpriteRenderer* sprite_ = nullptr;
   LineRenderer* line_ = nullptr;
   TextMesh* text_ = nullptr;
+  Canvas* canvas_ = nullptr;
+  UiRect* panel_ = nullptr;
+  UiImage* image_ = nullptr;
+  UiLabel* label_ = nullptr;
+  UiSlider* slider_ = nullptr;
 };
 
 TEST_F(DrawOnChange, AStillPictureIsDrawnOnceAndStaysOnTheTarget) {
@@ -76,7 +97,7 @@ TEST_F(DrawOnChange, AStillPictureIsDrawnOnceAndStaysOnTheTarget) {
 TEST_F(DrawOnChange, AStillPictureKeepsItsTexturesAndTheUnusedOnesStillExpire) {
   // One sprite texture made only for a frame, then hidden.
   auto& brief = engine_.CreateObject("brief")->AddComponent<SpriteRenderer>();
-  brief.sprite = "half";
+  brief.SetSprite("half");
   ASSERT_TRUE(Frame());
   const SdlDraw::CacheSizes shown = draw_.cacheSizes();
   brief.SetEnabled(false);
@@ -97,16 +118,41 @@ TEST_F(DrawOnChange, EveryVisibleChangeDrawsAgainOnce) {
       {"move", [&] { box.SetPosition({0.5f, 0}); }},
       {"turn", [&] { box.SetRotation(Quat::FromZ(30)); }},
       {"scale", [&] { box.SetLocalScale({1.5f, 1.5f, 1}); }},
-      {"picture", [&] { sprite_->sprite = "half"; }},
-      {"tint", [&] { sprite_->color = kGreen; }},
-      {"sorting order", [&] { sprite_->sortingOrder = 5; }},
+      {"picture", [&] { sprite_->SetSprite("half"); }},
+      {"tint", [&] { sprite_->SetColor(kGreen); }},
+      {"sorting order", [&] { sprite_->SetSortingOrder(5); }},
+      {"sprite layer", [&] { sprite_->SetSortingLayer("Front"); }},
+      {"sprite size", [&] { sprite_->SetSize({2.5f, 2}); }},
       {"hidden", [&] { sprite_->SetEnabled(false); }},
       {"shown again", [&] { sprite_->SetEnabled(true); }},
       {"object inactive", [&] { box.SetActive(false); }},
-      {"text", [&] { text_->text = "13"; }},
-      {"line", [&] { line_->positions.back() = {2, -2}; }},
-      {"background", [&] { camera_->background = kGreen; }},
+      {"text", [&] { text_->SetText("13"); }},
+      {"line", [&] { line_->SetPosition(line_->positions().size() - 1, {2, -2}); }},
+      {"background", [&] { camera_->SetBackground(kGreen); }},
       {"camera", [&] { camera_->gameObject().SetPosition({0.1f, 0, -10}); }},
+      {"zoom", [&] { camera_->SetOrthographicSize(6); }},
+      {"new picture", [&] { engine_.CreateObject("new")->AddComponent<SpriteRenderer>().SetSprite("half"); }},
+      {"picture added to a shown object", [&] { text_->gameObject().AddComponent<SpriteRenderer>(); }},
+      {"panel moved", [&] { panel_->SetPosition({10, 0}); }},
+      {"panel resized", [&] { panel_->SetSize({220, 80}); }},
+      {"panel anchored", [&] { panel_->SetAnchor({0.5f, 0.2f}); }},
+      {"interface picture", [&] { image_->SetSprite("half"); }},
+      {"interface tint", [&] { image_->SetColor(kGreen); }},
+      {"label", [&] { label_->SetText("Level 2"); }},
+      {"label size", [&] { label_->SetFontSize(40); }},
+      {"label colour", [&] { label_->SetColor(kRed); }},
+      {"label alignment", [&] { label_->SetAlign(TextAlign::kLeft); }},
+      {"label rim", [&] { label_->SetOutline(false); }},
+      {"slider", [&] { slider_->SetValue(0.75f); }},
+      {"slider fill", [&] { slider_->SetFill(kRed); }},
+      {"slider back", [&] { slider_->SetBack(kGreen); }},
+      {"canvas hidden", [&] { canvas_->SetEnabled(false); }},
+      {"screen", [&] { engine_.SetScreenSize({540, 900}); }},
+      {"text size", [&] { text_->SetHeight(0.6f); }},
+      {"line width", [&] { line_->SetWidth(0.2f); }},
+      {"line points", [&] { line_->SetPositions({{-2, -3}, {0, -4}, {2, -3}}); }},
+      {"line point count", [&] { line_->SetPositionCount(2); }},
+      {"removed", [&] { engine_.DestroyComponent(*text_); }},
   };
   ASSERT_TRUE(Frame());
   for (const auto& c : changes) {
@@ -116,9 +162,38 @@ TEST_F(DrawOnChange, EveryVisibleChangeDrawsAgainOnce) {
   }
 }
 
+TEST_F(DrawOnChange, APanelPoppingInAndABodyInFlightDrawEveryFrame) {
+  ASSERT_TRUE(Frame());
+  auto& pop = panel_->gameObject().AddComponent<AppearAnimation>();
+  int drawn = 0, frames = 0;
+  bool finished = false;
+  pop.onFinished = [&] { finished = true; };
+  for (; !finished && frames < 60; ++frames) drawn += Frame();
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(drawn, frames) << "every frame of the pop-in";
+  EXPECT_FALSE(Frame());
+
+  // Frames of 1/60 s between steps of 1/50 s: some frames have no step, and the body is
+  // drawn further along its last one all the same.
+  GameObject& ball = sprite_->gameObject();
+  ball.AddComponent<CircleCollider2D>();
+  auto& body = ball.AddComponent<Rigidbody2D>();
+  body.gravityScale = 0;
+  body.SetVelocity({0.5f, 0});
+  drawn = 0;
+  Frame();  // the body is made
+  for (int i = 0; i < 30; ++i) drawn += Frame();
+  EXPECT_EQ(drawn, 30);
+  body.SetVelocity({0, 0});
+  body.bodyType = BodyType::kKinematic;
+  Frame();
+  Frame();
+  EXPECT_FALSE(Frame()) << "a body come to rest draws nothing more";
+}
+
 TEST_F(DrawOnChange, WhatIsDrawnIsTheNewPicture) {
   ASSERT_TRUE(Frame());
-  sprite_->color = kGreen;
+  sprite_->SetColor(kGreen);
   ASSERT_TRUE(Frame());
   EXPECT_TRUE(testing::Near(Pixel({0, 0}), kGreen));
   sprite_->gameObject().SetPosition({-2, 0});
@@ -132,12 +207,12 @@ TEST_F(DrawOnChange, ChangesNobodySeesDrawNothing) {
   // Off the screen, a tag, a component that draws nothing, the same values set again.
   auto far = engine_.CreateObject("far");
   auto& offScreen = far->AddComponent<SpriteRenderer>();
-  offScreen.sprite = "white";
+  offScreen.SetSprite("white");
   far->SetPosition({40, 0});
   EXPECT_FALSE(Frame());
   far->SetPosition({41, 0});
   sprite_->gameObject().SetTag("Ball");
-  sprite_->color = kRed;
+  sprite_->SetColor(kRed);
   sprite_->gameObject().SetPosition(sprite_->gameObject().position());
   EXPECT_FALSE(Frame());
 }
@@ -179,7 +254,7 @@ TEST(DrawOnChangeWindow, PresentsOnlyChangedFramesAndRedrawsWhenExposed) {
   cam->SetTag("MainCamera");
   cam->AddComponent<Camera>();
   auto& sprite = cam->AddComponent<SpriteRenderer>();
-  sprite.sprite = "button";
+  sprite.SetSprite("button");
   for (int i = 0; i < 4; ++i) engine.RunFrame();
   EXPECT_EQ(window->presentedFrames(), 1u);
 
@@ -204,7 +279,7 @@ TEST(DrawOnChangeWindow, PresentsOnlyChangedFramesAndRedrawsWhenExposed) {
     send(event);
     EXPECT_EQ(window->presentedFrames(), want) << "window event " << int(event);
   }
-  sprite.color = Color::Rgb(0x808080);
+  sprite.SetColor(Color::Rgb(0x808080));
   engine.RunFrame();
   EXPECT_EQ(window->presentedFrames(), want + 1);
 }

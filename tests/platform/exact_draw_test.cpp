@@ -42,7 +42,7 @@ class ExactDraw : public ::testing::Test {
   }
   SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Vec2 size, Color color = Color::White(), int order = 0) {
     SpriteRenderer& s = testing::AddSprite(engine_, sprite, at, color, order);
-    s.size = size;
+    s.SetSize(size);
     return s;
   }
   SDL_Color Pixel(Vec2 screen) const {
@@ -66,8 +66,8 @@ TEST_F(ExactDraw, CopiesKeepThePicture) {
   SpriteRenderer& button = Sprite("button", {1.4f, -1}, {1.9f, 0.9f}, Color::Rgb(0xff8040));
   SpriteRenderer& panel = Sprite("panel", {0, -2.5f}, {5, 1.1f}, Color::Rgb(0x1a1f3a, 0.75f), 2);
   auto& text = engine_.CreateObject("text")->AddComponent<TextMesh>();
-  text.text = "Level 12";
-  text.height = 0.57f;
+  text.SetText("Level 12");
+  text.SetHeight(0.57f);
   text.gameObject().SetPosition({0, 0.5f});
   engine_.CreateObject("burst")->AddComponent<ParticleBurst>();
   engine_.RunFrame();
@@ -77,7 +77,7 @@ TEST_F(ExactDraw, CopiesKeepThePicture) {
   auto tinted = [&](int x, int y) {
     for (const SpriteRenderer* s : {&button, &panel}) {
       const Vec2 c = camera_->WorldToScreenPoint(s->gameObject().position());
-      const float hw = s->size.x * camera_->pixelsPerUnit() / 2 + 2, hh = s->size.y * camera_->pixelsPerUnit() / 2 + 2;
+      const float hw = s->size().x * camera_->pixelsPerUnit() / 2 + 2, hh = s->size().y * camera_->pixelsPerUnit() / 2 + 2;
       if (std::abs(float(x) - c.x) <= hw && std::abs(float(y) - c.y) <= hh) return true;
     }
     return false;
@@ -169,7 +169,7 @@ TEST(ExactDrawWindow, CopiesMadeMidFrameLeaveAScaledLetterboxedWindowAlone) {
     float side;
   } pictures[] = {{"bubble_green", {-1.5f, 2}, 0.83f}, {"bubble_red", {1, 1}, 1.21f}, {"target_star", {0, -2}, 1.6f}};
   for (const auto& p : pictures) {
-    testing::AddSprite(engine, p.sprite, p.at).size = {p.side, p.side};
+    testing::AddSprite(engine, p.sprite, p.at).SetSize({p.side, p.side});
   }
   engine.RunFrame();
   SDL_Renderer* renderer = window->renderer();

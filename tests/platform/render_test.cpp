@@ -57,7 +57,7 @@ TEST(RenderCamera, ScreenToWorldAndBackAgree) {
     cam->SetTag("MainCamera");
     cam->SetPosition(c.cameraAt);
     Camera& camera = cam->AddComponent<Camera>();
-    camera.orthographicSize = c.size;
+    camera.SetOrthographicSize(c.size);
     EXPECT_FLOAT_EQ(camera.pixelsPerUnit(), c.screen.y / (2 * c.size));
     // The screen centre looks at the camera, the top edge is orthographicSize above it.
     const Vec3 centre = camera.ScreenToWorldPoint({c.screen.x / 2, c.screen.y / 2});
@@ -181,7 +181,7 @@ class RenderScreenshot : public ::testing::Test {
   SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Color color, int order = 0,
                          const std::string& layer = "Default") {
     SpriteRenderer& s = testing::AddSprite(engine_, sprite, at, color, order);
-    s.sortingLayer = layer;
+    s.SetSortingLayer(layer);
     return s;
   }
   Picture Shoot() {
@@ -203,12 +203,12 @@ class RenderScreenshot : public ::testing::Test {
 
 TEST_F(RenderScreenshot, SortingTintAndBackground) {
   // Made in the opposite order to how they must be drawn.
-  Sprite("white", {0, 0}, kRed, 2).size = {2, 2};
-  Sprite("white", {1, 0}, kBlue, 1).size = {2, 2};
-  Sprite("white", {-1, 0}, kGreen, 100, "Background").size = {2, 2};
+  Sprite("white", {0, 0}, kRed, 2).SetSize({2, 2});
+  Sprite("white", {1, 0}, kBlue, 1).SetSize({2, 2});
+  Sprite("white", {-1, 0}, kGreen, 100, "Background").SetSize({2, 2});
   // Same layer and order: the one made later is on top.
-  Sprite("white", {0, 3}, kBlue).size = {1, 1};
-  Sprite("white", {0.5f, 3}, kGreen).size = {1, 1};
+  Sprite("white", {0, 3}, kBlue).SetSize({1, 1});
+  Sprite("white", {0.5f, 3}, kGreen).SetSize({1, 1});
 
   const Picture p = Shoot();
   ASSERT_TRUE(p.ok());
@@ -230,13 +230,13 @@ TEST_F(RenderScreenshot, HiddenThingsAreNotDrawn) {
   auto parent = engine_.CreateObject("parent");
   Sprite("white", {2, 2}, kRed).gameObject().SetParent(parent);
   parent->SetActive(false);
-  Sprite("white", {0, -2}, kRed).size = {0, 1};
+  Sprite("white", {0, -2}, kRed).SetSize({0, 1});
   const Picture p = Shoot();
   for (const Vec3 at : {Vec3{-2, 2}, Vec3{0, 2}, Vec3{2, 2}, Vec3{0, -2}}) EXPECT_TRUE(Near(At(p, at), kSky));
 }
 
 TEST_F(RenderScreenshot, MissingSpriteIsPlaceholderWarnedOnce) {
-  Sprite("no_such_sprite", {0, 0}, Color::White()).size = {2, 2};
+  Sprite("no_such_sprite", {0, 0}, Color::White()).SetSize({2, 2});
   const Picture p = Shoot();
   EXPECT_TRUE(Near(At(p, {0, 0}), SpriteCache::kPlaceholder));
   EXPECT_EQ(engine_.log().Count("no_such_sprite"), 1);
@@ -253,18 +253,18 @@ TEST_F(RenderScreenshot, ScaleFlipRotationAndLines) {
   // The screen shows x from -2.8 to 2.8. Scaled: 1 × 1 at scale 2 covers 2 × 2.
   Sprite("white", {-1.5f, 3.5f}, kRed).gameObject().SetLocalScale({2, 2, 1});
   // "half" shows its left half; flipped, its right half.
-  Sprite("half", {-1.5f, 1}, kGreen).size = {2, 2};
+  Sprite("half", {-1.5f, 1}, kGreen).SetSize({2, 2});
   auto& flipped = Sprite("half", {1.5f, 1}, kGreen);
-  flipped.size = {2, 2};
+  flipped.SetSize({2, 2});
   flipped.gameObject().SetLocalScale({-1, 1, 1});
   // A bar along x turned 45° anticlockwise points up and to the right.
   auto& bar = Sprite("white", {0, -2.5f}, kYellow);
-  bar.size = {4, 0.4f};
+  bar.SetSize({4, 0.4f});
   bar.gameObject().SetRotation(Quat::FromZ(45));
   auto& line = engine_.CreateObject("line")->AddComponent<LineRenderer>();
-  line.positions = {{-2.5f, -4.5f}, {-1.5f, -4.5f}, {-1.5f, -4.5f}, {-1.5f, -3}};
-  line.width = 0.2f;
-  line.color = kBlue;
+  line.SetPositions({{-2.5f, -4.5f}, {-1.5f, -4.5f}, {-1.5f, -4.5f}, {-1.5f, -3}});
+  line.SetWidth(0.2f);
+  line.SetColor(kBlue);
 
   const Picture p = Shoot();
   EXPECT_TRUE(Near(At(p, {-2.4f, 4.4f}), kRed));
@@ -282,41 +282,41 @@ TEST_F(RenderScreenshot, ScaleFlipRotationAndLines) {
 }
 
 TEST_F(RenderScreenshot, InterfaceOverTheWorld) {
-  Sprite("white", {0, 0}, kRed).size = {4, 4};
+  Sprite("white", {0, 0}, kRed).SetSize({4, 4});
   auto canvas = engine_.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   auto panel = engine_.CreateObject("Panel", canvas);
   auto& rect = panel->AddComponent<UiRect>();
-  rect.size = {100, 100};
+  rect.SetSize({100, 100});
   auto& image = panel->AddComponent<UiImage>();
-  image.sprite = "white";
-  image.color = kYellow;
+  image.SetSprite("white");
+  image.SetColor(kYellow);
   // A child is laid out in its parent and drawn after it.
   auto corner = engine_.CreateObject("Corner", panel);
   auto& cr = corner->AddComponent<UiRect>();
-  cr.anchor = {1, 1};
-  cr.size = {20, 20};
-  corner->AddComponent<UiImage>().color = kBlue;  // no sprite: a plain rectangle
+  cr.SetAnchor({1, 1});
+  cr.SetSize({20, 20});
+  corner->AddComponent<UiImage>().SetColor(kBlue);  // no sprite: a plain rectangle
   // The slider's fill covers the left quarter.
   auto bar = engine_.CreateObject("Bar", canvas);
   auto& br = bar->AddComponent<UiRect>();
-  br.anchor = {0, 0};
-  br.position = {100, 40};
-  br.size = {200, 20};
+  br.SetAnchor({0, 0});
+  br.SetPosition({100, 40});
+  br.SetSize({200, 20});
   auto& slider = bar->AddComponent<UiSlider>();
-  slider.value = 0.25f;
-  slider.back = kBlue;
-  slider.fill = kGreen;
+  slider.SetValue(0.25f);
+  slider.SetBack(kBlue);
+  slider.SetFill(kGreen);
   auto hidden = engine_.CreateObject("Hidden", canvas);
-  hidden->AddComponent<UiRect>().position = {0, 300};
-  hidden->AddComponent<UiImage>().color = kRed;
+  hidden->AddComponent<UiRect>().SetPosition({0, 300});
+  hidden->AddComponent<UiImage>().SetColor(kRed);
   hidden->SetActive(false);
   // A canvas with a lower sortingOrder is drawn first, whatever the creation order.
   auto under = engine_.CreateObject("Under");
-  under->AddComponent<Canvas>().sortingOrder = -1;
+  under->AddComponent<Canvas>().SetSortingOrder(-1);
   auto strip = engine_.CreateObject("Strip", under);
-  strip->AddComponent<UiRect>().size = {540, 20};  // y 470…490
-  strip->AddComponent<UiImage>().color = kGreen;
+  strip->AddComponent<UiRect>().SetSize({540, 20});  // y 470…490
+  strip->AddComponent<UiImage>().SetColor(kGreen);
 
   const Picture p = Shoot();
   EXPECT_TRUE(Near(p.At(270, 480), kYellow)) << "canvases in sortingOrder";
@@ -335,15 +335,15 @@ TEST_F(RenderScreenshot, AppearingPanelShrinksItsChildrenTowardItsCentre) {
   auto canvas = engine_.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   auto panel = engine_.CreateObject("Panel", canvas);
-  panel->AddComponent<UiRect>().size = {300, 300};
+  panel->AddComponent<UiRect>().SetSize({300, 300});
   auto& appear = panel->AddComponent<AppearAnimation>();
   ASSERT_FLOAT_EQ(appear.scale(), 0.6f);
   auto child = engine_.CreateObject("Child", panel);
   auto& r = child->AddComponent<UiRect>();
-  r.anchor = {1, 0.5f};
-  r.position = {-50, 0};
-  r.size = {100, 100};
-  child->AddComponent<UiImage>().color = kRed;
+  r.SetAnchor({1, 0.5f});
+  r.SetPosition({-50, 0});
+  r.SetSize({100, 100});
+  child->AddComponent<UiImage>().SetColor(kRed);
   // At 0.6 the child's 100 × 100 centred at x 370 becomes 60 × 60 centred at 270 + 100 × 0.6.
   const UiRect::Rect d = r.DrawnRect();
   EXPECT_FLOAT_EQ(d.w, 60);
@@ -361,13 +361,13 @@ TEST_F(RenderScreenshot, TheInterfaceLayoutPassMatchesTheWalkUpFromEachElement) 
   canvas->AddComponent<Canvas>();
   auto outer = engine_.CreateObject("Outer", canvas);
   auto& outerRect = outer->AddComponent<UiRect>();
-  outerRect.anchor = {0.3f, 0.7f};
-  outerRect.position = {13.7f, -41.3f};
-  outerRect.size = {333.3f, 271.9f};
+  outerRect.SetAnchor({0.3f, 0.7f});
+  outerRect.SetPosition({13.7f, -41.3f});
+  outerRect.SetSize({333.3f, 271.9f});
   auto bare = engine_.CreateObject("Bare", outer);  // no UiRect: its children get the whole screen
   bare->AddComponent<UiImage>();
   auto underBare = engine_.CreateObject("UnderBare", bare);
-  underBare->AddComponent<UiRect>().size = {50, 70};
+  underBare->AddComponent<UiRect>().SetSize({50, 70});
   underBare->AddComponent<UiImage>();
   for (int frame = 0; frame < 20; ++frame) {
     if (frame == 0) outer->AddComponent<AppearAnimation>();
@@ -375,15 +375,15 @@ TEST_F(RenderScreenshot, TheInterfaceLayoutPassMatchesTheWalkUpFromEachElement) 
     if (frame == 4) {
       auto inner = engine_.CreateObject("Inner", outer);
       auto& r = inner->AddComponent<UiRect>();
-      r.anchor = {1, 0.25f};
-      r.position = {-17.1f, 9.9f};
-      r.size = {101.7f, 55.3f};
+      r.SetAnchor({1, 0.25f});
+      r.SetPosition({-17.1f, 9.9f});
+      r.SetSize({101.7f, 55.3f});
       inner->AddComponent<AppearAnimation>().duration = 0.4f;
       auto leaf = engine_.CreateObject("Leaf", inner);
       auto& l = leaf->AddComponent<UiRect>();
-      l.anchor = {0.1f, 0.9f};
-      l.size = {23.3f, 31.7f};
-      leaf->AddComponent<UiLabel>().text = "x";
+      l.SetAnchor({0.1f, 0.9f});
+      l.SetSize({23.3f, 31.7f});
+      leaf->AddComponent<UiLabel>().SetText("x");
     }
     std::vector<UiDrawnElement> layout;
     UiLayoutInDrawOrder(engine_.FindObjectsOfType<Canvas>(), layout);
@@ -418,24 +418,24 @@ TEST_F(RenderScreenshot, TextIsDrawnWithItsOutline) {
   auto canvas = engine_.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   auto title = engine_.CreateObject("Title", canvas);
-  title->AddComponent<UiRect>().size = {400, 80};  // screen x 70…470, y 440…520
+  title->AddComponent<UiRect>().SetSize({400, 80});  // screen x 70…470, y 440…520
   auto& label = title->AddComponent<UiLabel>();
-  label.text = "Level 12";
-  label.fontSize = 48;
-  label.color = kYellow;
+  label.SetText("Level 12");
+  label.SetFontSize(48);
+  label.SetColor(kYellow);
   auto plain = engine_.CreateObject("Plain", canvas);
   auto& pr = plain->AddComponent<UiRect>();
-  pr.position = {0, -200};  // y 640…720
-  pr.size = {400, 80};
+  pr.SetPosition({0, -200});  // y 640…720
+  pr.SetSize({400, 80});
   auto& pl = plain->AddComponent<UiLabel>();
-  pl.text = "Score";
-  pl.color = kYellow;
-  pl.outline = false;
+  pl.SetText("Score");
+  pl.SetColor(kYellow);
+  pl.SetOutline(false);
   auto& mesh = engine_.CreateObject("Popup")->AddComponent<TextMesh>();
   mesh.gameObject().SetPosition({0, 3});  // y around 192
-  mesh.text = "+30";
-  mesh.height = 0.5f;
-  mesh.color = kGreen;
+  mesh.SetText("+30");
+  mesh.SetHeight(0.5f);
+  mesh.SetColor(kGreen);
 
   const Picture p = Shoot();
   const Color dark = Color::Rgb(0x101020);

@@ -140,7 +140,10 @@ TEST(SmoothMotion, ABodyThatGrowsOrIsTintedStillMovesEveryFrame) {
   for (int i = 0; i < 30; ++i) {
     e.RunFrame();
     shot.SetLocalScale({1 + 0.01f * float(i), 1 + 0.01f * float(i), 1});
-    shot.GetComponent<SpriteRenderer>()->color.a = 1 - 0.01f * float(i);
+    SpriteRenderer* sprite = shot.GetComponent<SpriteRenderer>();
+    Color tint = sprite->color();
+    tint.a = 1 - 0.01f * float(i);
+    sprite->SetColor(tint);
     const float x = DrawnPoseOf(e, shot).position.x;
     if (i >= 2) {
       EXPECT_NEAR(x - last, 18.0f / 60, 1e-3) << "frame " << i;
@@ -178,13 +181,13 @@ TEST(SmoothMotion, TheDrawnPictureShowsTheInterpolatedPlace) {
   cam->SetTag("MainCamera");
   cam->SetPosition({0, 0, -10});
   auto& camera = cam->AddComponent<Camera>();
-  camera.orthographicSize = 5;  // 96 pixels a unit
-  camera.background = Color::Rgb(0x336699);
+  camera.SetOrthographicSize(5);  // 96 pixels a unit
+  camera.SetBackground(Color::Rgb(0x336699));
   GameObject& shot = Flying(e, {-2, 0}, {15, 0});
   auto& sprite = shot.AddComponent<SpriteRenderer>();
-  sprite.sprite = "white";
-  sprite.color = Color::Rgb(0xff0000);
-  sprite.size = {0.2f, 0.2f};
+  sprite.SetSprite("white");
+  sprite.SetColor(Color::Rgb(0xff0000));
+  sprite.SetSize({0.2f, 0.2f});
   for (int i = 0; i < 6; ++i) e.RunFrame();  // frame 6 ends on a step: alpha 0
   ASSERT_LT(e.physicsAlpha(), 1e-3);
   const auto png = assets.File("motion.png");

@@ -43,9 +43,9 @@ TEST(UiLayout, AnchorsInTheParentScaledToTheScreen) {
     auto canvas = engine.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     auto& r = engine.CreateObject("e", canvas)->AddComponent<UiRect>();
-    r.anchor = c.anchor;
-    r.position = c.position;
-    r.size = c.size;
+    r.SetAnchor(c.anchor);
+    r.SetPosition(c.position);
+    r.SetSize(c.size);
     SCOPED_TRACE(::testing::Message() << "screen " << c.screen.x << "x" << c.screen.y << " anchor " << c.anchor.x
                                     << "," << c.anchor.y);
     ExpectRect(r.ScreenRect(), c.x, c.y, c.w, c.h);
@@ -58,16 +58,16 @@ TEST(UiLayout, ChildIsAnchoredInItsParentRect) {
   canvas->AddComponent<Canvas>();
   auto panel = engine.CreateObject("Panel", canvas);
   auto& pr = panel->AddComponent<UiRect>();
-  pr.position = {100, 200};  // centre (370, 680) in layout, (370, 280) on screen
-  pr.size = {200, 100};
+  pr.SetPosition({100, 200});  // centre (370, 680) in layout, (370, 280) on screen
+  pr.SetSize({200, 100});
   // A plain object between them passes the layout through.
   auto plain = engine.CreateObject("Group", panel);
   auto& top = engine.CreateObject("Close", panel)->AddComponent<UiRect>();
-  top.anchor = {1, 1};
-  top.size = {40, 40};
+  top.SetAnchor({1, 1});
+  top.SetSize({40, 40});
   auto& inner = engine.CreateObject("Inner", plain)->AddComponent<UiRect>();
-  inner.anchor = {0, 0};
-  inner.size = {10, 10};
+  inner.SetAnchor({0, 0});
+  inner.SetSize({10, 10});
   ExpectRect(pr.ScreenRect(), 270, 230, 200, 100);
   ExpectRect(top.ScreenRect(), 450, 210, 40, 40);
   // The plain object has no rectangle, so Inner lays out on the whole screen.
@@ -81,7 +81,7 @@ class UiButtonTest : public ::testing::Test {
     canvas_ = engine_.CreateObject("Canvas");
     canvas_->AddComponent<Canvas>();
     button_ = engine_.CreateObject("Play", canvas_);
-    button_->AddComponent<UiRect>().size = {100, 100};
+    button_->AddComponent<UiRect>().SetSize({100, 100});
     auto& b = button_->AddComponent<UiButton>();
     b.onClick = [this] { ++clicks_; };
   }
@@ -145,14 +145,14 @@ TEST_F(UiButtonTest, NoClickWhenNotInteractableOrHidden) {
 
 TEST_F(UiButtonTest, ElementDrawnAboveBlocksButItsOwnLabelDoesNot) {
   auto label = engine_.CreateObject("Text", button_);
-  label->AddComponent<UiRect>().size = {80, 40};
+  label->AddComponent<UiRect>().SetSize({80, 40});
   input().Tap({270, 480});
   Run();
   EXPECT_EQ(clicks_, 1);
 
   // A menu opened over the button takes the pointer.
   auto menu = engine_.CreateObject("Menu", canvas_);
-  menu->AddComponent<UiRect>().size = {540, 960};
+  menu->AddComponent<UiRect>().SetSize({540, 960});
   input().Tap({270, 480});
   Run();
   EXPECT_EQ(clicks_, 1);
@@ -165,12 +165,12 @@ TEST_F(UiButtonTest, ElementDrawnAboveBlocksButItsOwnLabelDoesNot) {
 TEST_F(UiButtonTest, PointerOverUi) {
   auto icon = engine_.CreateObject("Icon", canvas_);
   auto& ir = icon->AddComponent<UiRect>();
-  ir.anchor = {0, 1};
-  ir.position = {50, -50};  // x 0…100, y 0…100
+  ir.SetAnchor({0, 1});
+  ir.SetPosition({50, -50});  // x 0…100, y 0…100
   auto stray = engine_.CreateObject("NotUnderACanvas");
   auto& sr = stray->AddComponent<UiRect>();
-  sr.anchor = {0, 0};
-  sr.position = {50, 50};  // x 0…100, y 860…960
+  sr.SetAnchor({0, 0});
+  sr.SetPosition({50, 50});  // x 0…100, y 860…960
   EXPECT_TRUE(PointerOverUi(engine_, {270, 480}));
   EXPECT_TRUE(PointerOverUi(engine_, {50, 50}));
   EXPECT_FALSE(PointerOverUi(engine_, {50, 910})) << "only elements under a canvas count";

@@ -48,8 +48,8 @@ inline Camera& AddMainCamera(Engine& engine, Color background) {
   cam->SetTag("MainCamera");
   cam->SetPosition({0, 0, -10});
   Camera& camera = cam->AddComponent<Camera>();
-  camera.orthographicSize = 5;
-  camera.background = background;
+  camera.SetOrthographicSize(5);
+  camera.SetBackground(background);
   return camera;
 }
 
@@ -58,9 +58,9 @@ inline SpriteRenderer& AddSprite(Engine& engine, const std::string& sprite, Vec3
                                  int order = 0) {
   auto& s = engine.CreateObject(sprite)->AddComponent<SpriteRenderer>();
   s.gameObject().SetPosition(at);
-  s.sprite = sprite;
-  s.color = color;
-  s.sortingOrder = order;
+  s.SetSprite(sprite);
+  s.SetColor(color);
+  s.SetSortingOrder(order);
   return s;
 }
 

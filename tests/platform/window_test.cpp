@@ -200,7 +200,7 @@ TEST_F(WindowOfSize, LowMemoryDropsTheDrawingCaches) {
   auto sprite = engine.CreateObject("cam");
   sprite->SetTag("MainCamera");
   sprite->AddComponent<Camera>();
-  sprite->AddComponent<SpriteRenderer>().sprite = "button";
+  sprite->AddComponent<SpriteRenderer>().SetSprite("button");
   engine.RunFrame();
   ASSERT_GT(window_->draw().sprites().TextureCount(), 0u);
   PushApp(SDL_APP_LOWMEMORY);
@@ -213,8 +213,8 @@ Ref<GameObject> MenuPanel(Engine& e) {
   auto canvas = e.CreateObject("Canvas");
   canvas->AddComponent<Canvas>();
   auto panel = e.CreateObject("Panel", canvas);
-  panel->AddComponent<UiRect>().size = {400, 400};
-  panel->AddComponent<UiImage>().sprite = "panel";
+  panel->AddComponent<UiRect>().SetSize({400, 400});
+  panel->AddComponent<UiImage>().SetSprite("panel");
   panel->AddComponent<AppearAnimation>();
   const struct {
     const char* sprite;
@@ -223,14 +223,14 @@ Ref<GameObject> MenuPanel(Engine& e) {
   for (const auto& p : pictures) {
     auto g = e.CreateObject(p.sprite, panel);
     auto& r = g->AddComponent<UiRect>();
-    r.position = p.at;
-    r.size = {180, 90};
-    g->AddComponent<UiImage>().sprite = p.sprite;
+    r.SetPosition(p.at);
+    r.SetSize({180, 90});
+    g->AddComponent<UiImage>().SetSprite(p.sprite);
   }
   for (const char* text : {"Well done!", "Play"}) {
     auto g = e.CreateObject(text, panel);
-    g->AddComponent<UiRect>().size = {300, 60};
-    g->AddComponent<UiLabel>().text = text;
+    g->AddComponent<UiRect>().SetSize({300, 60});
+    g->AddComponent<UiLabel>().SetText(text);
   }
   panel->SetActive(false);
   return panel;

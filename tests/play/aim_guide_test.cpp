@@ -74,7 +74,7 @@ class AimGuide : public ::testing::Test {
   }
   std::size_t VisibleCount() const { return Visible(guide->pointers).size() + Visible(guide->pointers2).size(); }
   static Vec2 StartOf(GameObject* dot) { return dot->GetComponent<LinePoint>()->startPoint; }
-  Vec2 LineVertex(int i) const { return guide->line->positions[std::size_t(i)].xy(); }
+  Vec2 LineVertex(int i) const { return guide->line->positions()[std::size_t(i)].xy(); }
 
   // The nearest bubble the segment from the guide's start toward `aim` meets.
   std::optional<Vec2> FirstBubbleHit(Vec2 aim) {
@@ -255,7 +255,7 @@ TEST_F(AimGuide, DotsTakeTheCatapultColourWhenTheyArePlaced) {
     const Color before = guide->col;
     look->SetColor(c.color);
     game->RunFrames(2);  // finger still: the dots stream on in their old colour
-    for (GameObject* dot : Visible(guide->pointers)) EXPECT_EQ(dot->GetComponent<SpriteRenderer>()->color, before);
+    for (GameObject* dot : Visible(guide->pointers)) EXPECT_EQ(dot->GetComponent<SpriteRenderer>()->color(), before);
 
     aim.x += 0.05f;
     Move(aim);
@@ -265,7 +265,7 @@ TEST_F(AimGuide, DotsTakeTheCatapultColourWhenTheyArePlaced) {
       if (other != c.strongest) {
         EXPECT_GT(col.*c.strongest, col.*other + 0.2f);
       }
-    for (GameObject* dot : Visible(guide->pointers)) EXPECT_EQ(dot->GetComponent<SpriteRenderer>()->color, col);
+    for (GameObject* dot : Visible(guide->pointers)) EXPECT_EQ(dot->GetComponent<SpriteRenderer>()->color(), col);
   }
 }
 
@@ -300,7 +300,7 @@ TEST(RemainLine, SpansThePlayAreaAtItsHeightAndShrinksFromBothEnds) {
     Engine e;
     Ref<GameObject> cam = e.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>().orthographicSize = c.cameraSize;
+    cam->AddComponent<Camera>().SetOrthographicSize(c.cameraSize);
     // Built from a template, so that the line wakes with its place set, as in a scene.
     const Template make = [](Engine& en) {
       Ref<GameObject> root = en.CreateObject("RemainLine");
@@ -312,16 +312,16 @@ TEST(RemainLine, SpansThePlayAreaAtItsHeightAndShrinksFromBothEnds) {
     auto& renderer = *g->GetComponent<LineRenderer>();
     auto& remain = *g->GetComponent<RemainLine>();
     EXPECT_FLOAT_EQ(g->position().y, c.y);
-    ASSERT_EQ(renderer.positions.size(), 2u);
-    EXPECT_TRUE(PointsEqual(renderer.positions[0], Vec3{-8, c.y, 0}));
-    EXPECT_TRUE(PointsEqual(renderer.positions[1], Vec3{8, c.y, 0}));
+    ASSERT_EQ(renderer.positions().size(), 2u);
+    EXPECT_TRUE(PointsEqual(renderer.positions()[0], Vec3{-8, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions()[1], Vec3{8, c.y, 0}));
     remain.UpdateLine(3);
-    EXPECT_TRUE(PointsEqual(renderer.positions[0], Vec3{-6.5f, c.y, 0}));
-    EXPECT_TRUE(PointsEqual(renderer.positions[1], Vec3{6.5f, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions()[0], Vec3{-6.5f, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions()[1], Vec3{6.5f, c.y, 0}));
     remain.UpdateLine(1);  // measured from the full width, not from the last step
-    EXPECT_TRUE(PointsEqual(renderer.positions[0], Vec3{-7.5f, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions()[0], Vec3{-7.5f, c.y, 0}));
     remain.ResetLine();
-    EXPECT_TRUE(PointsEqual(renderer.positions[1], Vec3{8, c.y, 0}));
+    EXPECT_TRUE(PointsEqual(renderer.positions()[1], Vec3{8, c.y, 0}));
   }
 }
 

@@ -48,7 +48,7 @@ TEST(Animals, TheBuilderPlacesTargetsOfNoColourAndCountsThem) {
   ASSERT_EQ(animals.size(), 2u);
   for (GameObject* a : animals) {
     EXPECT_TRUE(a->GetComponent<ball>()->isTarget);
-    EXPECT_EQ(a->GetComponent<SpriteRenderer>()->sprite, "bubble_animal");
+    EXPECT_EQ(a->GetComponent<SpriteRenderer>()->sprite(), "bubble_animal");
     EXPECT_EQ(a->parentPtr(), game->engine().Find("-Ball"));
   }
   EXPECT_EQ(creatorBall::Instance->GetSquare(2, 4)->GetComponent<Grid>()->Busy(), animals[0]);

@@ -149,7 +149,7 @@ TEST(Controller, PopupScoreAddsAndFloatsForASecond) {
   GameObject* layer = game->engine().Find("CanvasScore");
   ASSERT_EQ(layer->childCount(), 1);
   GameObject* text = layer->GetChild(0);
-  EXPECT_EQ(text->GetComponentInChildren<TextMesh>(true)->text, "10");
+  EXPECT_EQ(text->GetComponentInChildren<TextMesh>(true)->text(), "10");
   EXPECT_LT(Distance(text->position(), Vec3{1, 2, 0}), 1e-4f);
   game->RunSeconds(0.9);
   EXPECT_EQ(layer->childCount(), 1);

@@ -180,13 +180,13 @@ TEST(GameState, TallScreensGetAWiderView) {
     Engine engine;
     engine.SetScreenSize({c.w, c.h});
     auto cam = engine.CreateObject("cam");
-    cam->AddComponent<Camera>().orthographicSize = 7.1f;
+    cam->AddComponent<Camera>().SetOrthographicSize(7.1f);
     engine.Instantiate([&](Engine& e) {
       auto state = e.CreateObject("state");
       state->AddComponent<GamePlay>()._cam = cam;
       return state;
     });
-    EXPECT_FLOAT_EQ(cam->GetComponent<Camera>()->orthographicSize, c.size) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(cam->GetComponent<Camera>()->orthographicSize(), c.size) << c.w << "x" << c.h;
   }
 }
 

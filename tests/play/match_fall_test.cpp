@@ -73,7 +73,7 @@ TEST(Matching, ABigGroupPopsTwentyAtOnceThenOnePerFrameAndScoresOnce) {
   game->RunFrames(1);
   EXPECT_EQ(mainscript::score, 3250) << "5 k (k + 1) for k = 25";
   int shown = 0;
-  for (TextMesh* t : game->engine().FindObjectsOfType<TextMesh>()) shown += t->text == "3250";
+  for (TextMesh* t : game->engine().FindObjectsOfType<TextMesh>()) shown += t->text() == "3250";
   EXPECT_EQ(shown, 1);
 }
 

@@ -22,7 +22,7 @@ TEST(TargetStars, TheSixthStarWinsAsSoonAsItsFlightStarts) {
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
   SmoothMove* flying = nullptr;
   for (SmoothMove* s : game->engine().FindObjectsOfType<SmoothMove>())
-    if (s->gameObject().GetComponent<SpriteRenderer>()->sortingLayer == "UI layer") flying = s;
+    if (s->gameObject().GetComponent<SpriteRenderer>()->sortingLayer() == "UI layer") flying = s;
   ASSERT_NE(flying, nullptr) << "the new star flies above the board";
   Ref<GameObject> star = flying->gameObject().self();
   game->RunFrames(1);

@@ -44,13 +44,13 @@ inline void ResolveShot(ball& shot) {
 inline std::string TargetsShown(HeadlessGame& game) {
   GameObject* label = game.engine().FindAny("Canvas/TopBar/Targets");
   UiLabel* text = label ? label->GetComponent<UiLabel>() : nullptr;
-  return text ? text->text : "<no counter>";
+  return text ? text->text() : "<no counter>";
 }
 
 inline std::string TargetIconShown(HeadlessGame& game) {
   GameObject* icon = game.engine().FindAny("Canvas/TopBar/TargetIcon");
   UiImage* image = icon ? icon->GetComponent<UiImage>() : nullptr;
-  return image ? image->sprite : "<no icon>";
+  return image ? image->sprite() : "<no icon>";
 }
 
 }  // namespace hp::testing

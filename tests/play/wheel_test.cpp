@@ -174,7 +174,7 @@ TEST(Wheel, TheLastColouredBurstFreesTheHubThreeSecondsLaterAndWins) {
 
   ASSERT_TRUE(game->RunUntil([&] { return m.TargetCounter == 1; }, 0.3));
   const Vec3 start = hubRef->position();
-  EXPECT_EQ(hubRef->GetComponent<SpriteRenderer>()->sortingLayer, "UI layer");
+  EXPECT_EQ(hubRef->GetComponent<SpriteRenderer>()->sortingLayer(), "UI layer");
   game->RunFrames(1);
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Win) << "won on the next frame, the hub still flying";
   EXPECT_EQ(testing::TargetsShown(*game), "1/1");
