@@ -7,6 +7,12 @@ namespace hp {
 
 Engine& Component::engine() const { return owner_->engine(); }
 
+void Component::ResumeUpdates() {
+  if (!(pausedHooks_ & kIdleUpdate)) return;
+  pausedHooks_ &= std::uint8_t(~kIdleUpdate);
+  if (started_ && !removed_) engine().AddToHookLists(*this);
+}
+
 void Component::NotePictureChange() {
   if (owner_) owner_->engine().NextPictureRevision();
 }

@@ -54,6 +54,8 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
+  // After the object is given another parent, or none.
+  virtual void OnTransformParentChanged() {}
   // Contacts reach every component of both objects, disabled ones too.
   virtual void OnTriggerEnter2D(Collider2D& other) {}
   virtual void OnCollisionEnter2D(const Collision2D& collision) {}
@@ -78,6 +80,11 @@ class Component : public std::enable_shared_from_this<Component> {
  protected:
   // For a component whose Update has nothing more to do, ever: the engine stops calling it.
   void StopUpdates() { idleHooks_ |= kIdleUpdate; }
+  // For one with nothing to do in Update until something it hears of happens: the engine
+  // stops calling it until ResumeUpdates, which puts it back in its place in the order (in
+  // time for this frame's Update when that has not reached it yet).
+  void PauseUpdates() { pausedHooks_ |= kIdleUpdate; }
+  void ResumeUpdates();
   // Writes a field the picture is drawn from. A new value tells the engine that the picture
   // may have changed; a frame in which nothing told it so is not looked at again.
   template <class T>
@@ -115,6 +122,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool inUpdateList_ = false;
   bool drawn_ = false;  // Drawn(), asked once
   std::uint8_t idleHooks_ = 0;  // kIdle… bits of the per-frame hooks found to do nothing
+  std::uint8_t pausedHooks_ = 0;  // the same bits, of hooks paused for now
+  std::uint8_t listedHooks_ = 0;  // the same bits, of the engine's hook lists holding it
   std::uint8_t drawKind_ = 0;   // what the renderer found it draws, by its type; 0 until it looks
 };
 

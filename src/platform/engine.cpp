@@ -461,9 +461,14 @@ bool Engine::RunsBefore(const Component* a, const Component* b) {
 
 void Engine::AddToHookLists(Component& c) {
   for (std::size_t h = 0; h < hookLists_.size(); ++h) {
-    if (c.idleHooks_ & (1u << h)) continue;
+    const std::uint8_t bit = std::uint8_t(1u << h);
+    if ((c.idleHooks_ | c.pausedHooks_ | c.listedHooks_) & bit) continue;
     auto& list = hookLists_[h];
-    list.insert(std::upper_bound(list.begin(), list.end(), &c, RunsBefore), &c);
+    const auto at = std::upper_bound(list.begin(), list.end(), &c, RunsBefore);
+    // The walk of this list, if one is under way, reaches it when it comes later in the order.
+    if (walkedHook_ == h && std::size_t(at - list.begin()) <= walkAt_) ++walkAt_;
+    list.insert(at, &c);
+    c.listedHooks_ |= bit;
   }
 }
 

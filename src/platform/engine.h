@@ -270,6 +270,9 @@ class Engine {
   // Subsequences of updateList_: those yet to start, and those per hook (see HookList).
   std::vector<Component*> toStart_;
   std::array<std::vector<Component*>, 3> hookLists_;
+  // The hook list RunHook is walking (none: hookLists_.size()) and where it is.
+  std::size_t walkedHook_ = 3;
+  std::size_t walkAt_ = 0;
   bool toStartStale_ = true;
   bool startCheckDue_ = true;  // something was enabled or activated since the last Start pass
   std::vector<Component*> awakeQueue_;
@@ -333,17 +336,24 @@ void Engine::ForEachComponent(GameObject& object, F&& f) {
 template <class F>
 void Engine::RunHook(std::size_t hook, const char* name, F&& call) {
   const std::uint8_t idle = std::uint8_t(1u << hook);
-  // The list stays as it is during the loop: hooks only mark it stale.
-  const std::vector<Component*>& list = HookList(hook);
-  const std::size_t n = list.size();
+  // Only a resumed component joins the list during the walk (AddToHookLists keeps walkAt_
+  // on the one being called); those found idle or paused leave it after the walk.
+  std::vector<Component*>& list = hookLists_[hook];
   bool idleFound = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->started_ || (c->idleHooks_ & idle) || !c->isActiveAndEnabled()) continue;
+  walkedHook_ = hook;
+  for (walkAt_ = 0; walkAt_ < list.size(); ++walkAt_) {
+    Component* c = list[walkAt_];
+    if (!c->started_ || ((c->idleHooks_ | c->pausedHooks_) & idle) || !c->isActiveAndEnabled()) continue;
     Call(*c, name, [&] { call(*c); });
-    idleFound |= (c->idleHooks_ & idle) != 0;
+    idleFound |= ((c->idleHooks_ | c->pausedHooks_) & idle) != 0;
   }
-  if (idleFound) std::erase_if(hookLists_[hook], [idle](const Component* c) { return (c->idleHooks_ & idle) != 0; });
+  walkedHook_ = hookLists_.size();
+  if (idleFound)
+    std::erase_if(list, [idle](Component* c) {
+      if (!((c->idleHooks_ | c->pausedHooks_) & idle)) return false;
+      c->listedHooks_ &= std::uint8_t(~idle);
+      return true;
+    });
 }
 
 template <class F>

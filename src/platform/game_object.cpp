@@ -195,6 +195,9 @@ void GameObject::SetParent(Ref<GameObject> newParent, bool worldPositionStays, C
   MarkTransformChanged();
   const bool nowActive = activeInHierarchy();
   if (wasActive != nowActive) engine_->ActivationChanged(*this, nowActive);
+  const auto comps = components_;  // copy: a hook may add components
+  for (const auto& c : comps)
+    if (!c->removed_) engine_->Call(*c, "OnTransformParentChanged", [&] { c->OnTransformParentChanged(); });
 }
 
 GameObject* GameObject::GetChild(int index) const {

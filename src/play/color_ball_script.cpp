@@ -58,8 +58,21 @@ void ColorBallScript::Update() {
     engine().Destroy(&self);
     return;
   }
-  if (GamePlay::GameStatus() == GameState::Win)
+  if (GamePlay::GameStatus() == GameState::Win) {
     self.Translate(Vec3{1, 0, 0} * engine().deltaTime() * 0.01f);
+  } else if (self.parentPtr()) {
+    // Held on the board, in a level not won: nothing to do until it is let go, shown
+    // again, or the level is won (ResumeAll).
+    PauseUpdates();
+  }
+}
+
+void ColorBallScript::OnEnable() { ResumeUpdates(); }
+
+void ColorBallScript::OnTransformParentChanged() { ResumeUpdates(); }
+
+void ColorBallScript::ResumeAll(Engine& engine) {
+  for (ColorBallScript* b : engine.FindObjectsOfType<ColorBallScript>()) b->ResumeUpdates();
 }
 
 }  // namespace hp

@@ -21,10 +21,14 @@ class ColorBallScript final : public Component {
   void ChangeRandomColor();
   void DisableAnim();
   void SetSettings(BallColor) {}
+  void OnEnable() override;
   void Update() override;
+  void OnTransformParentChanged() override;
 
   // The picture of a colour: "bubble_blue", …
   static std::string SpriteFor(BallColor color);
+  // Every bubble on an active object takes up its Update again: the level is won.
+  static void ResumeAll(Engine& engine);
 };
 
 }  // namespace hp

@@ -7,6 +7,7 @@
 #include "level/level_data.h"
 #include "level/level_keys.h"
 #include "play/ball.h"
+#include "play/color_ball_script.h"
 #include "play/main_script.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -53,6 +54,8 @@ void GamePlay::SetStatus(GameState value) {
       break;
   }
   gameStatus = value;
+  // Won, every bubble drifts (ColorBallScript::Update).
+  if (value == GameState::Win) ColorBallScript::ResumeAll(e);
 }
 
 void GamePlay::ShowCanvasChild(const char* name, bool show) {

@@ -96,6 +96,77 @@ TEST(Engine, AComponentStartedLaterTakesItsPlaceInTheUpdateOrder) {
   EXPECT_LT(j.IndexOf("later.Update"), j.IndexOf("late.Update"));
 }
 
+// Pauses its Update after the first one it gets, until told; tells another to resume.
+class Napper : public Component {
+ public:
+  Napper(Journal& j, std::string id) : j_(j), id_(std::move(id)) {}
+  void Update() override {
+    j_.lines.push_back(id_ + ".Update");
+    if (wake) wake->Wake();
+    if (napping) PauseUpdates();
+  }
+  void OnTransformParentChanged() override { j_.lines.push_back(id_ + ".ParentChanged"); }
+  void Wake() { ResumeUpdates(); }
+  Napper* wake = nullptr;
+  bool napping = true;
+
+ private:
+  Journal& j_;
+  std::string id_;
+};
+
+// A paused Update takes its place in the order again when resumed: in the same frame when
+// the walk has not reached it yet, from the next frame when it has.
+TEST(Engine, APausedUpdateComesBackInItsPlace) {
+  Journal j;
+  Engine engine;
+  auto& first = engine.CreateObject("first")->AddComponent<Napper>(j, "first");
+  auto& middle = engine.CreateObject("middle")->AddComponent<Napper>(j, "middle");
+  auto& last = engine.CreateObject("last")->AddComponent<Napper>(j, "last");
+  middle.napping = false;
+  engine.RunFrame();
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"middle.Update"})) << "the two others sleep";
+
+  // Woken by the middle one: the last one still in this frame, the first one from the next.
+  middle.wake = &last;
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"middle.Update", "last.Update"}));
+  middle.wake = &first;
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"middle.Update"}));
+  middle.wake = nullptr;
+  first.napping = false;
+  j.lines.clear();
+  engine.RunFrame();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"first.Update", "middle.Update", "first.Update", "middle.Update"}));
+
+  // Woken twice, and again during the walk: called once a frame all the same.
+  last.Wake();
+  last.Wake();
+  last.napping = false;
+  middle.wake = &last;
+  j.lines.clear();
+  engine.RunFrame();
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"first.Update", "middle.Update", "last.Update"}));
+}
+
+TEST(Engine, ANewParentIsToldToTheObjectsComponents) {
+  Journal j;
+  Engine engine;
+  auto board = engine.CreateObject("board");
+  auto bubble = engine.CreateObject("bubble");
+  bubble->AddComponent<Napper>(j, "bubble");
+  bubble->SetParent(board, true);
+  bubble->SetParent(board, true);  // the same parent: no change
+  bubble->SetParent({}, true);
+  EXPECT_EQ(j.Count("bubble.ParentChanged"), 2);
+}
+
 TEST(Engine, DisabledComponentsAndInactiveObjectsGetNoUpdate) {
   Journal j;  // outlives the engine, which reports to it as it shuts down
   Engine engine;
