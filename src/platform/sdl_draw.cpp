@@ -122,6 +122,8 @@ void SdlDraw::Mix(Color c) {
 }
 
 void SdlDraw::Paint(Engine& engine) {
+  // What is drawn now is used now, not in a frame still to be ended.
+  if (!dry_) EndStillFrames();
   log_ = &engine.log();
   sprites_.SetLog(log_);
   texts_.SetLog(log_);
@@ -176,10 +178,21 @@ bool SdlDraw::FillsOutput(Vec2 screen) const {
 }
 
 void SdlDraw::ExpireCaches(bool drawn) {
-  expiredBytes_ += texts_.EndFrame(drawn);
-  expiredBytes_ += sprites_.EndFrame(drawn);
-  if (!drawn) discSizes_.StoodStill(frame_ - 1, frame_);
-  ++frame_;
+  // Still frames are ended a few at a time: each end walks every cached picture.
+  if (!drawn && ++stillFrames_ < kStillFramesAtOnce) return;
+  EndStillFrames();
+  if (drawn) EndCacheFrames(true, 1);
+}
+
+void SdlDraw::EndStillFrames() {
+  if (stillFrames_ > 0) EndCacheFrames(false, std::exchange(stillFrames_, 0));
+}
+
+void SdlDraw::EndCacheFrames(bool drawn, std::uint64_t frames) {
+  expiredBytes_ += texts_.EndFrame(drawn, frames);
+  expiredBytes_ += sprites_.EndFrame(drawn, frames);
+  if (!drawn) discSizes_.StoodStill(frame_ - 1, frame_ + frames - 1);
+  frame_ += frames;
   expiredBytes_ += discSizes_.Expire(ExactSizes::KeepFrom(frame_));
   if (expiredBytes_ >= kReleaseAfterBytes) {
     ReleaseFreedMemory();

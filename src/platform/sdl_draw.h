@@ -76,6 +76,10 @@ class SdlDraw final : public RenderBackend {
   bool FillsOutput(Vec2 screen) const;
   // Drops textures and fonts unused for a while, once a frame.
   void ExpireCaches(bool drawn);
+  void EndStillFrames();
+  void EndCacheFrames(bool drawn, std::uint64_t frames);
+  static constexpr std::uint64_t kStillFramesAtOnce = 4;
+  std::uint64_t stillFrames_ = 0;  // still frames not yet ended in the caches
   enum class Kind : std::uint8_t {
     kUnknown,  // not looked at yet
     kNone,

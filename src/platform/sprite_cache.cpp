@@ -121,16 +121,18 @@ SpriteCache::Found SpriteCache::Find(const std::string& name, float width, float
   return {entry.texture.get(), &entry.sizes, entry.opaque};
 }
 
-std::size_t SpriteCache::EndFrame(bool drawn) {
+std::size_t SpriteCache::EndFrame(bool drawn, std::uint64_t frames) {
+  if (drawn) frames = 1;
+  const std::uint64_t last = frame_ + frames - 1;  // the last of them
   if (!drawn) {
     for (auto& [key, entry] : textures_) {
-      if (entry.lastUsed + 1 == frame_) entry.lastUsed = frame_;
-      entry.sizes.StoodStill(frame_ - 1, frame_);
+      if (entry.lastUsed + 1 == frame_) entry.lastUsed = last;
+      entry.sizes.StoodStill(frame_ - 1, last);
     }
-    placeholderSizes_.StoodStill(frame_ - 1, frame_);
-    solidSizes_.StoodStill(frame_ - 1, frame_);
+    placeholderSizes_.StoodStill(frame_ - 1, last);
+    solidSizes_.StoodStill(frame_ - 1, last);
   }
-  ++frame_;
+  frame_ += frames;
   const std::uint64_t keepSizesFrom = ExactSizes::KeepFrom(frame_);
   std::size_t freed = placeholderSizes_.Expire(keepSizesFrom) + solidSizes_.Expire(keepSizesFrom);
   for (auto it = textures_.begin(); it != textures_.end();) {

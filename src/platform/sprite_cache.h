@@ -42,7 +42,9 @@ class SpriteCache {
   DrawnTexture Get(const std::string& name, float width, float height, const DrawnAs& as);
   // Frees the textures not asked for in the last kKeepFrames frames; the bytes of pixels freed.
   // A frame not drawn (the picture stood still) counts as using what the last one used.
-  std::size_t EndFrame(bool drawn = true);
+  // `frames` still frames at once end as they would one by one, though what they free is
+  // freed only at the last.
+  std::size_t EndFrame(bool drawn = true, std::uint64_t frames = 1);
   // Every pixel of the texture Get gives for this size opaque.
   bool Opaque(const std::string& name, float width, float height) { return Find(name, width, height).opaque; }
   // The picture's own size from its file (the placeholder's when missing).

@@ -95,15 +95,17 @@ DrawnTexture TextCache::Drawn(Text& text, const DrawnAs& as) {
   return {text.texture.get(), false};
 }
 
-std::size_t TextCache::EndFrame(bool drawn) {
+std::size_t TextCache::EndFrame(bool drawn, std::uint64_t frames) {
   // Fonts only make textures: a picture standing still needs none.
+  if (drawn) frames = 1;
+  const std::uint64_t last = frame_ + frames - 1;  // the last of them
   if (!drawn) {
     for (auto& [key, text] : texts_) {
-      if (text.lastUsed + 1 == frame_) text.lastUsed = frame_;
-      text.sizes.StoodStill(frame_ - 1, frame_);
+      if (text.lastUsed + 1 == frame_) text.lastUsed = last;
+      text.sizes.StoodStill(frame_ - 1, last);
     }
   }
-  ++frame_;
+  frame_ += frames;
   const std::uint64_t keepSizesFrom = ExactSizes::KeepFrom(frame_);
   std::size_t freed = 0;
   for (auto it = texts_.begin(); it != texts_.end();) {

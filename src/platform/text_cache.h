@@ -63,7 +63,9 @@ class TextCache {
   DrawnTexture Drawn(Text& text, const DrawnAs& as);
   // Frees what was not used in the last kKeepFrames frames; the bytes of pixels freed.
   // A frame not drawn (the picture stood still) counts as using what the last one used.
-  std::size_t EndFrame(bool drawn = true);
+  // `frames` still frames at once end as they would one by one, though what they free is
+  // freed only at the last.
+  std::size_t EndFrame(bool drawn = true, std::uint64_t frames = 1);
   void Clear();
   std::size_t TextCount() const { return texts_.size(); }
   std::size_t ExactCopyCount() const;

@@ -172,6 +172,35 @@ TEST(RenderSprites, TexturesNotDrawnForAWhileAreFreed) {
   EXPECT_EQ(cache.TextureCount(), 0u);
 }
 
+// Still frames ended many at once leave the cache as ending them one by one does.
+TEST(RenderSprites, StillFramesEndedAtOnceEndAsOneByOne) {
+  testing::UseDummyDrivers();
+  SdlLibrary library;
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  SpriteCache byOne(renderer.get(), HEXPOP_SOURCE_ASSETS), atOnce(renderer.get(), HEXPOP_SOURCE_ASSETS);
+  for (SpriteCache* c : {&byOne, &atOnce}) {
+    c->Get("panel", 300, 300);  // used once, then left
+    c->EndFrame();
+    c->Get("button", 100, 40);  // shown while the picture stands still
+    c->EndFrame();
+  }
+  const std::uint64_t runs[] = {1, 3, SpriteCache::kKeepFrames - 6, 1, 1, 7};
+  for (std::uint64_t frames : runs) {
+    for (std::uint64_t f = 0; f < frames; ++f) byOne.EndFrame(false);
+    atOnce.EndFrame(false, frames);
+    ASSERT_EQ(atOnce.TextureCount(), byOne.TextureCount()) << "after a run of " << frames;
+  }
+  EXPECT_EQ(byOne.TextureCount(), 1u) << "the shown one stays, the other expired on the way";
+  // The next drawn frame finds both at the same age.
+  for (SpriteCache* c : {&byOne, &atOnce}) {
+    c->EndFrame();
+    for (std::uint64_t f = 0; f < SpriteCache::kKeepFrames; ++f) c->EndFrame();
+  }
+  EXPECT_EQ(atOnce.TextureCount(), byOne.TextureCount());
+  EXPECT_EQ(byOne.TextureCount(), 0u);
+}
+
 // A 540 × 960 scene seen by a camera of size 5 at the origin: 96 pixels a world unit.
 class RenderScreenshot : public ::testing::Test {
  protected:
