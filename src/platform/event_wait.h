@@ -15,7 +15,7 @@ namespace hp {
 class EventWait {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds kAskEvery{100};
+  static constexpr std::chrono::milliseconds kAskEvery{250};
   static constexpr int kMaxTakesPerSleep = 64;
 
   // Watches `fd` (none when negative); `takeIn` reads what reached it into the event queue.

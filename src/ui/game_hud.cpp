@@ -10,15 +10,20 @@
 namespace hp {
 
 void GameHud::Update() {
-  if (UiLabel* m = moves.get()) m->SetText(std::to_string(int(LevelData::LimitAmount())));
-  if (UiLabel* s = score.get()) s->SetText(std::to_string(mainscript::score));
+  const mainscript* c = mainscript::Instance.get();
+  const int got = c ? c->TargetCounter1() : 0;
+  const Shown now{int(LevelData::LimitAmount()), mainscript::score, got, c ? c->TotalTargets : 0,
+                  int(LevelData::mode)};
+  // Numbers that did not change are not formatted again.
+  if (now == shown_) return;
+  shown_ = now;
+  if (UiLabel* m = moves.get()) m->SetText(std::to_string(now.moves));
+  if (UiLabel* s = score.get()) s->SetText(std::to_string(now.score));
   if (UiLabel* t = targets.get()) {
-    const mainscript* c = mainscript::Instance.get();
-    const int got = c ? c->TargetCounter1() : 0;
     switch (LevelData::mode) {
       case ModeGame::Vertical: t->SetText(std::to_string(std::clamp(got, 0, 6)) + "/6"); break;
       case ModeGame::Rounded: t->SetText(std::to_string(std::clamp(got, 0, 1)) + "/1"); break;
-      case ModeGame::Animals: t->SetText(std::to_string(got) + "/" + std::to_string(c ? c->TotalTargets : 0)); break;
+      case ModeGame::Animals: t->SetText(std::to_string(got) + "/" + std::to_string(now.total)); break;
     }
   }
   if (UiImage* icon = targetIcon.get()) {

@@ -14,6 +14,14 @@ class GameHud : public Component {
   Ref<UiLabel> moves, score, targets;
   Ref<UiImage> targetIcon;
   void Update() override;
+
+ private:
+  // The numbers last shown: the labels are written only when one changes.
+  struct Shown {
+    int moves, score, got, total, mode;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_{-1, -1, -1, -1, -1};
 };
 
 }  // namespace hp
