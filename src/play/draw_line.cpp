@@ -36,7 +36,10 @@ void PlaceDots(std::array<Ref<GameObject>, N>& dots, Vec2 from, Vec2 to, float s
       sprite->SetColor(tint);
     }
     LinePoint* point = dot->GetComponent<LinePoint>();
-    if (point) point->startPoint = point->nextPoint = at;
+    if (point) {
+      point->startPoint = point->nextPoint = at;
+      point->Shown();
+    }
     if (previous) previous->nextPoint = at;
     previous = point;
   }
@@ -81,6 +84,7 @@ void DrawLine::GeneratePoints() {
 void DrawLine::HidePoints() {
   HideDots(pointers);
   HideDots(pointers2);
+  dotsShown_ = false;
 }
 
 void DrawLine::GeneratePositionsPoints() {
@@ -88,6 +92,7 @@ void DrawLine::GeneratePositionsPoints() {
   HidePoints();
   PlaceDots(pointers, waypoints[0], waypoints[1], kFirstSpacing, col);
   PlaceDots(pointers2, waypoints[1], waypoints[2], kReflectedSpacing, col);
+  dotsShown_ = true;
 }
 
 std::optional<Color> DrawLine::CatapultColor() {
@@ -123,7 +128,7 @@ void DrawLine::Update() {
     draw = false;
   }
   if (!draw) {
-    HidePoints();
+    if (dotsShown_) HidePoints();
     return;
   }
   if (!cam) return;

@@ -57,6 +57,7 @@ class DrawLine : public Component {
   // The catapult bubble's colour, none when the catapult is empty.
   std::optional<Color> CatapultColor();
   std::map<std::string, std::optional<Color>, std::less<>> sampled_;  // by sprite name
+  bool dotsShown_ = false;  // since the last HidePoints
 };
 
 }  // namespace hp

@@ -10,6 +10,10 @@ void LinePoint::Awake() {
   gameObject().SetPosition({start.x, start.y, 0});
 }
 
+void LinePoint::OnEnable() { ResumeUpdates(); }
+
+void LinePoint::Shown() { ResumeUpdates(); }
+
 void LinePoint::Update() {
   GameObject& self = gameObject();
   const float dt = engine().deltaTime();
@@ -18,7 +22,10 @@ void LinePoint::Update() {
   if (sprite && PointsEqual(startPoint, nextPoint)) sprite->SetEnabled(false);
   // A hidden dot stands still: it is placed afresh before it shows again, and a moving
   // object would make every frame a changed one.
-  if (sprite && !sprite->enabled()) return;
+  if (sprite && !sprite->enabled()) {
+    PauseUpdates();
+    return;
+  }
   const Vec3 next{nextPoint.x, nextPoint.y, 0};
   const Vec3 at = MoveTowards(self.position(), next, speed * dt);
   self.SetPosition(PointsEqual(at, next) ? Vec3{startPoint.x, startPoint.y, 0} : at);

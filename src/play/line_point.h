@@ -17,7 +17,10 @@ class LinePoint final : public Component {
   float timeLerped = 0;
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
+  // Its dot was shown again: it runs again (a hidden one stops until then).
+  void Shown();
 };
 
 }  // namespace hp
