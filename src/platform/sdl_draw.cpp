@@ -54,13 +54,13 @@ void SdlDraw::Draw(Engine& engine) {
 SdlDraw::PictureKey SdlDraw::KeyOf(const Engine& engine) const {
   Vec2 scale{1, 1};
   SDL_RenderGetScale(renderer_, &scale.x, &scale.y);
-  return {engine.revision(), engine.treeRevision(), engine.pictureRevision(), engine.screenSize(), scale};
+  return {&engine, engine.revision(), engine.treeRevision(), engine.pictureRevision(), engine.screenSize(), scale};
 }
 
 bool SdlDraw::SameKey(const PictureKey& a, const PictureKey& b) {
-  return a.revision == b.revision && a.treeRevision == b.treeRevision && a.pictureRevision == b.pictureRevision &&
-         a.screen.x == b.screen.x && a.screen.y == b.screen.y && a.renderScale.x == b.renderScale.x &&
-         a.renderScale.y == b.renderScale.y;
+  return a.engine == b.engine && a.revision == b.revision && a.treeRevision == b.treeRevision &&
+         a.pictureRevision == b.pictureRevision && a.screen.x == b.screen.x && a.screen.y == b.screen.y &&
+         a.renderScale.x == b.renderScale.x && a.renderScale.y == b.renderScale.y;
 }
 
 bool SdlDraw::DrawIfChanged(Engine& engine) {

@@ -163,6 +163,7 @@ class SdlDraw final : public RenderBackend {
   // What the picture is made from, as far as the engine notes changes to it; equal keys
   // with no body moving are equal pictures.
   struct PictureKey {
+    const Engine* engine;
     std::uint64_t revision, treeRevision, pictureRevision;
     Vec2 screen, renderScale;
   };
