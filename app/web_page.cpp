@@ -46,8 +46,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* p
   const hp::UiLabel* label = object ? object->GetComponent<hp::UiLabel>() : nullptr;
   if (!label) return -1;
   int value = -1;
-  const char* end = label->text.data() + label->text.size();
-  const auto [at, error] = std::from_chars(label->text.data(), end, value);
+  const std::string& text = label->text();
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && at == end ? value : -1;
 }
 

@@ -54,7 +54,8 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
-  // After the object is given another parent, or none.
+  // After the object is given another parent, or none. Every component of the object hears
+  // it, enabled or not, awake or not, as contacts do.
   virtual void OnTransformParentChanged() {}
   // Contacts reach every component of both objects, disabled ones too.
   virtual void OnTriggerEnter2D(Collider2D& other) {}
@@ -103,7 +104,9 @@ class Component : public std::enable_shared_from_this<Component> {
     if constexpr (std::is_trivially_copyable_v<T>) {
       return std::memcmp(&a, &b, sizeof(T)) == 0;
     } else {
-      return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0;
+      // memcmp wants real pointers even for no bytes, and an empty vector may have none.
+      if (a.size() != b.size()) return false;
+      return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0;
     }
   }
   friend class Engine;
