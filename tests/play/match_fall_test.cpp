@@ -145,6 +145,36 @@ TEST(Falling, AGroupHangingOnlyThroughThePoppedBubblesFallsAfterTheWait) {
   EXPECT_EQ(mainscript::Instance->newBall, nullptr) << "the sweep allows the next shot";
 }
 
+// A bubble held on the board rests; let go, it is gone once below the field; in a won level
+// every bubble drifts, held ones too.
+TEST(Falling, ALetGoBubbleGoesBelowTheFieldAndAWonLevelsBubblesDrift) {
+  auto game = OpenPlaying(42);
+  ASSERT_TRUE(game);
+  Engine& e = game->engine();
+  Ref<GameObject> held, dropped;
+  for (const auto& child : e.Find("-Ball")->children()) {
+    if (!held && child->CompareTag("blue")) held = child;
+    if (!dropped && child->CompareTag("green")) dropped = child;
+  }
+  ASSERT_TRUE(held && dropped);
+  const Vec3 at = held->position();
+  game->RunSeconds(0.5);
+  EXPECT_EQ(held->position().x, at.x) << "a held bubble rests";
+
+  dropped->SetParent({}, true);
+  dropped->SetPosition({0, -15, 0});
+  game->RunFrames(2);
+  ASSERT_TRUE(dropped) << "above the line it stays";
+  dropped->SetPosition({0, -16.5f, 0});
+  game->RunFrames(2);
+  EXPECT_FALSE(dropped) << "below the field it is removed";
+
+  GamePlay::SetGameStatus(GameState::Win);
+  game->RunFrames(10);
+  ASSERT_TRUE(held);
+  EXPECT_GT(held->position().x, at.x) << "won, it drifts to the right";
+}
+
 TEST(Falling, ASweepAfterAMissStillMovesTheField) {
   auto game = OpenPlaying(41);
   ASSERT_TRUE(game);
