@@ -269,9 +269,10 @@ class Engine {
   std::vector<Component*> newComponents_;
   // Subsequences of updateList_: those yet to start, and those per hook (see HookList).
   std::vector<Component*> toStart_;
-  std::array<std::vector<Component*>, 3> hookLists_;
-  // The hook list RunHook is walking (none: hookLists_.size()) and where it is.
-  std::size_t walkedHook_ = 3;
+  static constexpr std::size_t kHooks = 3;  // FixedUpdate, Update, LateUpdate
+  std::array<std::vector<Component*>, kHooks> hookLists_;
+  // The hook list RunHook is walking (none: kHooks) and where it is.
+  std::size_t walkedHook_ = kHooks;
   std::size_t walkAt_ = 0;
   bool toStartStale_ = true;
   bool startCheckDue_ = true;  // something was enabled or activated since the last Start pass
@@ -347,7 +348,7 @@ void Engine::RunHook(std::size_t hook, const char* name, F&& call) {
     Call(*c, name, [&] { call(*c); });
     idleFound |= ((c->idleHooks_ | c->pausedHooks_) & idle) != 0;
   }
-  walkedHook_ = hookLists_.size();
+  walkedHook_ = kHooks;
   if (idleFound)
     std::erase_if(list, [idle](Component* c) {
       if (!((c->idleHooks_ | c->pausedHooks_) & idle)) return false;

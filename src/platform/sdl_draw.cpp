@@ -403,10 +403,9 @@ void SdlDraw::DrawInterface(Engine& engine) {
           auto* label = static_cast<UiLabel*>(c);
           // Rendered at the laid-out size and scaled while a panel pops in.
           const float grow = element.grow;
-          const float x = label->align() == TextAlign::kLeft    ? r.x
-                          : label->align() == TextAlign::kRight ? r.x + r.w
-                                                              : r.x + r.w * 0.5f;
-          DrawText(label->text(), label->fontSize() * mapping.scale, grow, {label->color(), label->outline(), label->align()},
+          const TextAlign align = label->align();
+          const float x = align == TextAlign::kLeft ? r.x : align == TextAlign::kRight ? r.x + r.w : r.x + r.w * 0.5f;
+          DrawText(label->text(), label->fontSize() * mapping.scale, grow, {label->color(), label->outline(), align},
                    grow > 0 ? r.w / grow : 0, x, r.y + r.h * 0.5f, 0);
           break;
         }

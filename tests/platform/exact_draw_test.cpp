@@ -77,7 +77,8 @@ TEST_F(ExactDraw, CopiesKeepThePicture) {
   auto tinted = [&](int x, int y) {
     for (const SpriteRenderer* s : {&button, &panel}) {
       const Vec2 c = camera_->WorldToScreenPoint(s->gameObject().position());
-      const float hw = s->size().x * camera_->pixelsPerUnit() / 2 + 2, hh = s->size().y * camera_->pixelsPerUnit() / 2 + 2;
+      const float ppu = camera_->pixelsPerUnit();
+      const float hw = s->size().x * ppu / 2 + 2, hh = s->size().y * ppu / 2 + 2;
       if (std::abs(float(x) - c.x) <= hw && std::abs(float(y) - c.y) <= hh) return true;
     }
     return false;
