@@ -1,12 +1,13 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
+#include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 
@@ -98,15 +99,15 @@ class Component : public std::enable_shared_from_this<Component> {
   void NotePictureChange();
 
  private:
-  // Bit for bit: a NaN written again is no change; -0 over +0 is one, which costs only a look.
+  // Bit for bit (SameBits): a NaN written again is no change; -0 over +0 is one, which
+  // costs only a look. Texts and lists of points are compared element by element.
   template <class T>
   static bool SameDrawnValue(const T& a, const T& b) {
     if constexpr (std::is_trivially_copyable_v<T>) {
-      return std::memcmp(&a, &b, sizeof(T)) == 0;
+      return SameBits(a, b);
     } else {
-      // memcmp wants real pointers even for no bytes, and an empty vector may have none.
-      if (a.size() != b.size()) return false;
-      return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(*a.data())) == 0;
+      return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                        [](const auto& x, const auto& y) { return SameBits(x, y); });
     }
   }
   friend class Engine;

@@ -235,9 +235,6 @@ class Engine {
   void UnloadScene();
   void BuildScene(const std::string& name);
   void MergeNewComponents();
-  // The started components of updateList_, in its order, whose hook (0 FixedUpdate,
-  // 1 Update, 2 LateUpdate) has not yet shown itself empty; kept one change at a time.
-  const std::vector<Component*>& HookList(std::size_t hook) const { return hookLists_[hook]; }
   void AddToHookLists(Component& c);
   // Execution order: by order, then by serial. updateList_ and the hook lists keep it.
   static bool RunsBefore(const Component* a, const Component* b);
@@ -267,9 +264,11 @@ class Engine {
   std::vector<Component*> updateList_;   // sorted by (order, serial)
   std::vector<Component*> drawn_;        // enabled Drawn() ones, sorted by (object serial, serial)
   std::vector<Component*> newComponents_;
-  // Subsequences of updateList_: those yet to start, and those per hook (see HookList).
+  // Subsequences of updateList_: those yet to start, and per hook (0 FixedUpdate, 1 Update,
+  // 2 LateUpdate) the started ones whose hook has not shown itself empty and is not paused;
+  // kept one change at a time.
   std::vector<Component*> toStart_;
-  static constexpr std::size_t kHooks = 3;  // FixedUpdate, Update, LateUpdate
+  static constexpr std::size_t kHooks = 3;
   std::array<std::vector<Component*>, kHooks> hookLists_;
   // The hook list RunHook is walking (none: kHooks) and where it is.
   std::size_t walkedHook_ = kHooks;

@@ -51,28 +51,28 @@ void SdlDraw::Draw(Engine& engine) {
   drawnValid_ = false;
 }
 
-SdlDraw::PictureKey SdlDraw::KeyOf(const Engine& engine) const {
+SdlDraw::PictureKey SdlDraw::KeyOf(Engine& engine) const {
   Vec2 scale{1, 1};
   SDL_RenderGetScale(renderer_, &scale.x, &scale.y);
-  return {&engine, engine.revision(), engine.treeRevision(), engine.pictureRevision(), engine.screenSize(), scale};
+  // A body in flight is drawn between its last two steps, further along every frame.
+  const bool still = engine.physics().MovingBodyCount() == 0;
+  return {&engine, engine.revision(), engine.treeRevision(), engine.pictureRevision(),
+          engine.screenSize(), scale, still};
 }
 
 bool SdlDraw::SameKey(const PictureKey& a, const PictureKey& b) {
-  return a.engine == b.engine && a.revision == b.revision && a.treeRevision == b.treeRevision &&
-         a.pictureRevision == b.pictureRevision && a.screen.x == b.screen.x && a.screen.y == b.screen.y &&
-         a.renderScale.x == b.renderScale.x && a.renderScale.y == b.renderScale.y;
+  return a.still && b.still && a.engine == b.engine && a.revision == b.revision &&
+         a.treeRevision == b.treeRevision && a.pictureRevision == b.pictureRevision && a.screen.x == b.screen.x &&
+         a.screen.y == b.screen.y && a.renderScale.x == b.renderScale.x && a.renderScale.y == b.renderScale.y;
 }
 
 bool SdlDraw::DrawIfChanged(Engine& engine) {
-  // A body in flight is drawn between its last two steps, further along every frame.
-  const bool still = engine.physics().MovingBodyCount() == 0;
   const PictureKey key = KeyOf(engine);
-  if (drawnValid_ && still && lookedAtStill_ && SameKey(key, lookedAt_)) {
+  if (drawnValid_ && SameKey(key, lookedAt_)) {
     ExpireCaches(false);
     return false;
   }
   lookedAt_ = key;
-  lookedAtStill_ = still;
   dry_ = true;
   fingerprint_ = kFingerprintSeed;
   Paint(engine);
@@ -237,29 +237,17 @@ void SdlDraw::Collect(Engine& engine) {
       }
       items_.push_back({lastLayerIndex_, order, &c, kind});
     };
+    auto addDrawn = [&](const auto& drawn) { add(drawn.sortingLayer(), drawn.sortingOrder()); };
     switch (kind) {
-      case Kind::kSprite: {
-        const auto& s = static_cast<SpriteRenderer&>(c);
-        add(s.sortingLayer(), s.sortingOrder());
-        break;
-      }
-      case Kind::kLine: {
-        const auto& l = static_cast<LineRenderer&>(c);
-        add(l.sortingLayer(), l.sortingOrder());
-        break;
-      }
-      case Kind::kText: {
-        const auto& t = static_cast<TextMesh&>(c);
-        add(t.sortingLayer(), t.sortingOrder());
-        break;
-      }
+      case Kind::kSprite: addDrawn(static_cast<SpriteRenderer&>(c)); break;
+      case Kind::kLine: addDrawn(static_cast<LineRenderer&>(c)); break;
+      case Kind::kText: addDrawn(static_cast<TextMesh&>(c)); break;
       case Kind::kParticles: {
         const auto& p = static_cast<ParticleBurst&>(c);
         add(p.sortingLayer, p.sortingOrder);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   });
   if (dry_) return;

@@ -161,16 +161,17 @@ class SdlDraw final : public RenderBackend {
   std::vector<Canvas*> canvases_;
   std::vector<UiDrawnElement> layout_;
   // What the picture is made from, as far as the engine notes changes to it; equal keys
-  // with no body moving are equal pictures.
+  // taken with no body moving are equal pictures.
   struct PictureKey {
     const Engine* engine;
     std::uint64_t revision, treeRevision, pictureRevision;
     Vec2 screen, renderScale;
+    bool still;  // no body moving
   };
-  PictureKey KeyOf(const Engine& engine) const;
+  PictureKey KeyOf(Engine& engine) const;
+  // Equal, and both still.
   static bool SameKey(const PictureKey& a, const PictureKey& b);
   PictureKey lookedAt_{};  // at the last fingerprint
-  bool lookedAtStill_ = false;  // and no body was moving then
   bool dry_ = false;
   std::uint64_t fingerprint_ = 0;
   std::uint64_t drawnFingerprint_ = 0;

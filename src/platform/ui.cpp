@@ -200,7 +200,6 @@ void AppearAnimation::OnEnable() {
   elapsed_ = 0;
   scale_ = 0.6f;
   running_ = true;
-  NotePictureChange();
 }
 
 void AppearAnimation::Update() {

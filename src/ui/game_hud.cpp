@@ -11,9 +11,8 @@ namespace hp {
 
 void GameHud::Update() {
   const mainscript* c = mainscript::Instance.get();
-  const int got = c ? c->TargetCounter1() : 0;
-  const Shown now{int(LevelData::LimitAmount()), mainscript::score, got, c ? c->TotalTargets : 0,
-                  int(LevelData::mode)};
+  const Shown now{int(LevelData::LimitAmount()), mainscript::score, c ? c->TargetCounter1() : 0,
+                  c ? c->TotalTargets : 0, int(LevelData::mode)};
   // Numbers that did not change are not formatted again.
   if (now == shown_) return;
   shown_ = now;
@@ -21,9 +20,9 @@ void GameHud::Update() {
   if (UiLabel* s = score.get()) s->SetText(std::to_string(now.score));
   if (UiLabel* t = targets.get()) {
     switch (LevelData::mode) {
-      case ModeGame::Vertical: t->SetText(std::to_string(std::clamp(got, 0, 6)) + "/6"); break;
-      case ModeGame::Rounded: t->SetText(std::to_string(std::clamp(got, 0, 1)) + "/1"); break;
-      case ModeGame::Animals: t->SetText(std::to_string(got) + "/" + std::to_string(now.total)); break;
+      case ModeGame::Vertical: t->SetText(std::to_string(std::clamp(now.got, 0, 6)) + "/6"); break;
+      case ModeGame::Rounded: t->SetText(std::to_string(std::clamp(now.got, 0, 1)) + "/1"); break;
+      case ModeGame::Animals: t->SetText(std::to_string(now.got) + "/" + std::to_string(now.total)); break;
     }
   }
   if (UiImage* icon = targetIcon.get()) {
