@@ -55,6 +55,7 @@ class ball final : public Component {
   void Awake() override;
   void Update() override;
   void FixedUpdate() override;
+  void OnDestroy() override;
   void OnTriggerEnter2D(Collider2D& other) override;
   void OnCollisionEnter2D(const Collision2D& collision) override;
 
@@ -119,7 +120,11 @@ class ball final : public Component {
   void HandleContact(GameObject& other);
   Routine FlyToTarget();
 
+  // A shot that ends anywhere but in a cell is still a move played.
+  void HandOverLost();
+
   bool destroyed = false;
+  bool handOverDue_ = false;  // launched, not yet handed to the controller
   int hitBug_ = 0;
   Ref<GameObject> chosenCell_;  // the cell behind meshPos
 };

@@ -44,7 +44,7 @@ bool ball::checkNearestBall(BallList& b) {
   const Vec2 at = x.position().xy();
   for (const Ref<GameObject>& r : nearBalls) {
     GameObject* n = r.get();
-    if (!n || n == &x || n->layer() != layer::kBall) continue;
+    if (!n || n == &x || !OnBoard(*n)) continue;
     const float d = Distance(n->position().xy(), at);
     if (d <= 0 || d > 0.9f || findInArray(b, n)) continue;
     ++m->arraycounter;
@@ -59,7 +59,8 @@ void ball::StartFall() {
     if (Grid* g = cell->GetComponent<Grid>()) g->SetBusy({});
   GameObject& self = gameObject();
   if (self.removing()) return;
-  if (isTarget) {
+  // Let go a second time (the win lets every bubble go twice), a target is not collected again.
+  if (isTarget && !falling) {
     if (LevelData::mode == ModeGame::Vertical) {
       if (const Template* star = engine().FindTemplate("Prefabs/TargetStar"))
         engine().Instantiate(*star, self.position());

@@ -1,6 +1,8 @@
 // The life of a shot: launch, speed, borders, the contact that stops it, the search for its
 // cell and the hand-over to the controller.
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "level/creator_ball.h"
@@ -38,6 +40,19 @@ void PlaySwish() {
 
 bool InPlay(GameState s) { return s == GameState::Playing || s == GameState::WaitForTarget2; }
 
+// The launch force is the aim's offset from the bubble, so an aim point far beyond the screen
+// (a script, or a camera gone wrong) is drawn in along its own direction: the flight is the
+// same, and no overflowing number reaches the physics. None when there is no direction.
+std::optional<Vec2> AimWithinReach(Vec2 from, Vec2 aim) {
+  constexpr double kReach = 100;
+  const double dx = double(aim.x) - double(from.x), dy = double(aim.y) - double(from.y);
+  const double length = std::hypot(dx, dy);
+  if (!std::isfinite(length) || length < 1e-5) return std::nullopt;
+  if (length <= kReach) return aim;
+  const double k = kReach / length;
+  return Vec2{float(double(from.x) + dx * k), float(double(from.y) + dy * k)};
+}
+
 }  // namespace
 
 void ball::Update() {
@@ -57,8 +72,18 @@ void ball::Update() {
     launched = false;
     DestroySingle(self);
     m->checkBall = self.self();
+    handOverDue_ = false;
   }
 }
+
+void ball::HandOverLost() {
+  if (!handOverDue_) return;
+  handOverDue_ = false;
+  if (mainscript* m = mainscript::Instance.get()) m->ShotLost();
+}
+
+// Caught by a pot, fallen out of the world, or removed in any other way before it settled.
+void ball::OnDestroy() { HandOverLost(); }
 
 void ball::Launch() {
   Engine& e = engine();
@@ -74,17 +99,20 @@ void ball::Launch() {
   if (PointerOverUi(e, e.input().pointerScreen)) return;
 
   GameObject& self = gameObject();
+  const std::optional<Vec2> aim = AimWithinReach(self.position().xy(), w.xy());
+  if (!aim) return;
   launched = true;
   PlaySwish();
   if (!fireBall)
     if (CircleCollider2D* circle = self.GetComponent<CircleCollider2D>()) circle->SetEnabled(true);
-  target = {w.x, w.y, 0};
+  target = {aim->x, aim->y, 0};
   setTarget = true;
   startTime = e.time();
   dropTarget = self.position();
   if (InitScript* store = InitScript::Instance.get()) store->BoostActivated = false;
   m->newBall = self.self();
   m->newBall2 = self.self();
+  handOverDue_ = true;
   // Waiting, the bubble is kinematic so the field cannot shove it; flying, it is a bullet so
   // it cannot cross a bubble between two steps.
   if (Rigidbody2D* body = self.GetComponent<Rigidbody2D>()) {
@@ -125,6 +153,7 @@ void ball::ApplyBorders() {
   if ((p.y <= bottomBorder && target.y < 0) || lost) {
     growUp();
     StopBall(false);
+    HandOverLost();
     return;
   }
   auto sideRebound = [&] {
@@ -252,6 +281,7 @@ Routine ball::pullToMesh(Ref<GameObject>) {
       // Every cell around is taken: nowhere to settle, so the shot pops where it stopped.
       findMesh = false;
       DestroySingle(gameObject());
+      HandOverLost();
       if (creatorBall* builder = creatorBall::Instance.get()) builder->OffGridColliders();
       co_return;
     }
@@ -275,6 +305,7 @@ void ball::FixedUpdate() {
     newBall = false;
     self.SetLayer(layer::kBall);
     mainscript::Instance->checkBall = self.self();
+    handOverDue_ = false;
     SetEnabled(false);
   }
 }

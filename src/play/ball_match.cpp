@@ -58,16 +58,23 @@ void ball::checkNearestColor() {
   auto group = std::make_shared<BallList>();
   group->push_back(shot.self());
   const Vec2 at = shot.position().xy();
-  for (GameObject* g : e.FindAllWithTag(tag)) {
-    const float d = Distance(g->position().xy(), at);
-    if (d <= 0 || d > 0.9f || findInArray(*group, g)) continue;
-    group->push_back(g->self());
-    if (bouncer* bo = g->GetComponent<bouncer>()) bo->checkNextNearestColor(*group, 0);
-  }
+  // A shot that popped on its way joins nothing.
+  if (!destroyed)
+    for (GameObject* g : e.FindAllWithTag(tag)) {
+      if (!OnBoard(*g)) continue;
+      const float d = Distance(g->position().xy(), at);
+      if (d <= 0 || d > 0.9f || findInArray(*group, g)) continue;
+      group->push_back(g->self());
+      if (bouncer* bo = g->GetComponent<bouncer>()) bo->checkNextNearestColor(*group, 0);
+    }
 
   mainscript* m = mainscript::Instance.get();
   if (m) m->countOfPreparedToDestroy = int(group->size());
   if (group->size() >= 3) {
+    // The whole group leaves the board now, though it pops over the next frames: no later
+    // match, fall or count may take a bubble of it again.
+    for (const Ref<GameObject>& r : *group)
+      if (ball* b = r ? r->GetComponent<ball>() : nullptr) b->destroyed = true;
     if (m) m->SetComboCount(m->ComboCount() + 1);
     DestroyCor(group, 1e-5f);
     if (m) m->CheckFreeChicken();

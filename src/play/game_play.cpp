@@ -9,6 +9,7 @@
 #include "play/ball.h"
 #include "play/color_ball_script.h"
 #include "play/main_script.h"
+#include "play/smooth_move.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "progress/init_script.h"
@@ -23,20 +24,53 @@ GameState GamePlay::GameStatus() {
   return g ? g->gameStatus : GameState::Playing;
 }
 
-void GamePlay::SetGameStatus(GameState value) {
-  if (GamePlay* g = Instance.get()) g->SetStatus(value);
+void GamePlay::SetGameStatus(GameState value, GameObject* by) {
+  if (GamePlay* g = Instance.get()) g->SetStatus(value, by);
 }
 
-void GamePlay::SetStatus(GameState value) {
-  if (value == gameStatus) {
+const char* GamePlay::Refusal(GameState to, const GameObject* by) const {
+  const GameState from = gameStatus;
+  switch (from) {
+    case GameState::Win:
+      return "a won level stays won";
+    case GameState::GameOver:
+      if (to == GameState::WaitAfterClose && LevelData::LimitAmount() > 0) return nullptr;
+      return "a lost level resumes only once moves are added";
+    case GameState::Pause:
+      if (to != GameState::WaitAfterClose) return "a pause ends only when its menu closes";
+      // A menu that is gone can no longer close: then any resume ends its pause.
+      if (pausedBy_ && pausedBy_ != by) return "a pause ends only when the menu that made it closes";
+      return nullptr;
+    case GameState::WaitAfterClose:
+      if (to == GameState::Playing && !resuming_) return "play resumes only when the delay after the menu is over";
+      if (to == GameState::WaitForTarget2) return "play resumes only when the delay after the menu is over";
+      break;
+    default:
+      break;
+  }
+  if (to == GameState::Pause && from != GameState::Playing && from != GameState::WaitForTarget2 &&
+      from != GameState::WaitAfterClose)
+    return "only a level in play can be paused";
+  if (to == GameState::WaitAfterClose) return "there is no pause to end";
+  return nullptr;
+}
+
+void GamePlay::SetStatus(GameState value, GameObject* by) {
+  Engine& e = engine();
+  const GameState previous = gameStatus;
+  if (value == previous) {
+    // Asked again, the resume starts over: one second from now.
     if (value == GameState::WaitAfterClose) StartRoutine(WaitAfterClose());
     return;
   }
-  Engine& e = engine();
+  if (const char* why = Refusal(value, by)) {
+    e.log().Info(std::string("GAME_STATE refused: ") + GameStateName(previous) + " -> " + GameStateName(value) +
+                 " (" + why + ")");
+    return;
+  }
   e.log().Info(std::string("GAME_STATE -> ") + GameStateName(value));
   // The ad hooks are not part of this build yet.
   e.log().Info("!!!! AdsEvents is null !!!");
-  const GameState previous = gameStatus;
   switch (value) {
     case GameState::GameOver:
       StartRoutine(LoseAction());
@@ -53,6 +87,7 @@ void GamePlay::SetStatus(GameState value) {
     default:
       break;
   }
+  pausedBy_ = value == GameState::Pause && by ? by->self() : Ref<GameObject>();
   gameStatus = value;
   // Won, every bubble drifts (ColorBallScript::Update).
   if (value == GameState::Win) ColorBallScript::ResumeAll(e);
@@ -60,6 +95,16 @@ void GamePlay::SetStatus(GameState value) {
 
 void GamePlay::ShowCanvasChild(const char* name, bool show) {
   if (GameObject* g = engine().FindAny(std::string("Canvas/") + name)) g->SetActive(show);
+}
+
+void GamePlay::StoreResult() {
+  SettingsStore& store = engine().settings();
+  const mainscript* m = mainscript::Instance.get();
+  const int level = m ? m->currentLevel : 1;
+  const int earned = m ? m->stars : 0;
+  if (store.GetInt(StarsKey(level)) < earned) store.SetInt(StarsKey(level), earned);
+  if (store.GetInt(ScoreKey(level)) < mainscript::score) store.SetInt(ScoreKey(level), mainscript::score);
+  store.Save();
 }
 
 void GamePlay::ShowPreTutorial() { ShowCanvasChild("PreTutorial", true); }
@@ -88,8 +133,13 @@ void GamePlay::Update() {
 }
 
 Routine GamePlay::WaitAfterClose() {
+  const unsigned ticket = ++resumeTicket_;
   co_await WaitForSeconds{1};
-  SetGameStatus(GameState::Playing);
+  // A later resume, a menu opened again or the end of the level has taken over meanwhile.
+  if (ticket != resumeTicket_ || gameStatus != GameState::WaitAfterClose) co_return;
+  resuming_ = true;
+  SetStatus(GameState::Playing);
+  resuming_ = false;
 }
 
 Routine GamePlay::LoseAction() {
@@ -104,6 +154,8 @@ Routine GamePlay::LoseAction() {
 Routine GamePlay::WinAction() {
   Engine& e = engine();
   winStarted = true;
+  // Stored at once: the player may close the game during the celebration.
+  StoreResult();
   if (InitScript* store = InitScript::Instance.get()) store->AddLife(1);
   ShowCanvasChild("LevelCleared", true);
   if (GameObject* music = e.Find("Music")) music->SetActive(false);
@@ -142,17 +194,25 @@ Routine GamePlay::WinAction() {
 
   for (auto& b : board)
     if (ball* bb = b.get()) bb->StartFall();
+  // No shot is left to fire: the waiting bubbles go too, and the stars that stood for targets
+  // already counted, so that the board ends empty.
+  for (SmoothMove* star : e.FindObjectsOfType<SmoothMove>()) {
+    GameObject& g = star->gameObject();
+    e.Destroy(g.parentPtr() ? g.parentPtr() : &g);
+  }
+  if (mainscript* m = mainscript::Instance.get())
+    for (const Ref<GameObject>& box : {m->boxCatapult, m->boxSecond, m->boxFirst})
+      if (Grid* grid = box ? box->GetComponent<Grid>() : nullptr)
+        if (GameObject* waiting = grid->Busy()) {
+          grid->SetBusy({});
+          if (ball* b = waiting->GetComponent<ball>()) b->StartFall();
+        }
   co_await WaitForSeconds{2};
   while (!e.FindAllWithTag("Ball").empty()) co_await WaitForSeconds{0.1};
 
   if (SoundBase* s = SoundBase::Instance.get()) s->PlayOneShot(s->aplauds);
-  SettingsStore& store = e.settings();
-  mainscript* m = mainscript::Instance.get();
-  const int level = m ? m->currentLevel : 1;
-  const int earned = m ? m->stars : 0;
-  if (store.GetInt(StarsKey(level)) < earned) store.SetInt(StarsKey(level), earned);
-  if (store.GetInt(ScoreKey(level)) < mainscript::score) store.SetInt(ScoreKey(level), mainscript::score);
-  store.Save();
+  // Again with what the bonus shots added.
+  StoreResult();
   ShowCanvasChild("LevelCleared", false);
   ShowCanvasChild("MenuComplete", true);
 }

@@ -88,6 +88,8 @@ void mainscript::Update() {
     StartRoutine(getBallsForMesh());
   }
 
+  // Stars before the outcome: a win stores what this frame's points earned.
+  UpdateStars();
   // Outcome: the goal first, then running out of moves.
   const GameState state = GamePlay::GameStatus();
   if (TargetsReached(state)) {
@@ -99,16 +101,23 @@ void mainscript::Update() {
 
   if (ProgressBarScript* bar = ProgressBarScript::Instance.get())
     bar->UpdateDisplay(float(score) / float(LevelData::star3));
-  UpdateStars();
 }
 
 void mainscript::ResolveShot() {
   const GameState state = GamePlay::GameStatus();
   GameObject* shot = checkBall.get();
-  if (!shot || (state != GameState::Playing && state != GameState::WaitForTarget2)) return;
-  if (ball* b = shot->GetComponent<ball>()) b->checkNearestColor();
+  if ((!shot && lostShots_ == 0) || (state != GameState::Playing && state != GameState::WaitForTarget2)) return;
+  if (shot) {
+    if (ball* b = shot->GetComponent<ball>()) b->checkNearestColor();
+    checkBall = {};
+  } else {
+    // A shot that ended off the board burst nothing, but it was played.
+    --lostShots_;
+    countOfPreparedToDestroy = 0;
+    bounceCounter += 1;
+    SetComboCount(0);
+  }
   LevelData::SetLimitAmount(LevelData::LimitAmount() - 1);
-  checkBall = {};
   const int s = stage;
   StartRoutine(destroyAloneBall());
   if (!arcadeMode) {
@@ -119,6 +128,8 @@ void mainscript::ResolveShot() {
     }
   }
 }
+
+void mainscript::ShotLost() { ++lostShots_; }
 
 void mainscript::UpdateStars() {
   if (score >= LevelData::star1 && stars <= 0) stars = 1;

@@ -118,6 +118,9 @@ class mainscript : public Component {
   // One row of cells more, and the field slides up half a unit; ignored while moving.
   void dropUp();
   void OnMoveFinished() { dropingDown = false; }
+  // A launched shot ended without settling into a cell (popped, caught, gone): it is
+  // resolved as a shot that burst nothing, so every shot launched is one move.
+  void ShotLost();
   // The goal of the level's mode is met in this state.
   bool TargetsReached(GameState state) const;
 
@@ -125,6 +128,8 @@ class mainscript : public Component {
   Routine CheckColors();
   Routine CheckFreeChickenCor();
   bool hubFreed_ = false;
+  unsigned holdTicket_ = 0;  // grows with every hub check: only the latest ends the hold
+  int lostShots_ = 0;        // shots that ended off the board, waiting to be resolved
   bool CentreIsFree() const;
   Routine ShowArrows();
   void ResolveShot();

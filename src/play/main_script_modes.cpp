@@ -18,7 +18,8 @@ bool mainscript::TargetsReached(GameState state) const {
     case ModeGame::Vertical:
       return TargetCounter >= 6 && state == GameState::Playing;
     case ModeGame::Rounded:
-      return TargetCounter >= 1 && state == GameState::WaitForTarget2;
+      // Freed during a pause, the hub wins once play is back.
+      return TargetCounter >= 1 && (state == GameState::WaitForTarget2 || state == GameState::Playing);
     case ModeGame::Animals:
       // A level with no animal to rescue has no goal to reach.
       return TotalTargets > 0 && TargetCounter >= TotalTargets && state == GameState::Playing;
@@ -45,8 +46,10 @@ bool mainscript::CentreIsFree() const {
 
 Routine mainscript::CheckFreeChickenCor() {
   Engine& e = engine();
+  const unsigned hold = ++holdTicket_;
   co_await EndOfFrame{};
-  GamePlay::SetGameStatus(GameState::WaitForTarget2);
+  // A menu opened in this frame keeps its pause; the check goes on under it.
+  if (GamePlay::GameStatus() == GameState::Playing) GamePlay::SetGameStatus(GameState::WaitForTarget2);
   // Long enough for the burst and whatever it loosened to be seen going.
   co_await WaitForSeconds{3};
   // Several checks can be under way (two callers in one frame, or a menu closed during a
@@ -54,12 +57,13 @@ Routine mainscript::CheckFreeChickenCor() {
   if (hubFreed_) co_return;
   if (!CentreIsFree()) {
     GetColorsInGame();
-    // A menu opened meanwhile keeps its own state.
-    if (GamePlay::GameStatus() == GameState::WaitForTarget2) GamePlay::SetGameStatus(GameState::Playing);
+    // Only the latest hold ends it, and a menu opened meanwhile keeps its own state.
+    if (hold == holdTicket_ && GamePlay::GameStatus() == GameState::WaitForTarget2)
+      GamePlay::SetGameStatus(GameState::Playing);
     co_return;
   }
 
-  GamePlay::SetGameStatus(GameState::WaitForTarget2);
+  if (GamePlay::GameStatus() == GameState::Playing) GamePlay::SetGameStatus(GameState::WaitForTarget2);
   hubFreed_ = true;
   TargetCounter += 1;
   GameObject* centre = e.FindWithTag("centerball");

@@ -90,7 +90,7 @@ Routine mainscript::destroyAloneBall() {
   for (const Ref<GameObject>& r : snapshot) {
     {
       GameObject* o = r.get();
-      if (!o || o->layer() != layer::kBall || findInArray(controlArray, o)) continue;
+      if (!o || !OnBoard(*o) || findInArray(controlArray, o)) continue;
       const ball* b = o->GetComponent<ball>();
       if (!b || b->nearBalls.empty() || b->nearBalls.size() > 6) continue;
     }
@@ -98,7 +98,7 @@ Routine mainscript::destroyAloneBall() {
     co_await EndOfFrame{};
     GameObject* o = r.get();
     ball* b = o ? o->GetComponent<ball>() : nullptr;
-    if (!b || o->layer() != layer::kBall) continue;
+    if (!b || !OnBoard(*o)) continue;
     BallList loose;
     b->checkNearestBall(loose);
     if (!loose.empty()) destroy(loose);

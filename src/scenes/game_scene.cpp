@@ -17,6 +17,7 @@
 #include "ui/animation_manager.h"
 #include "ui/game_hud.h"
 #include "ui/progress_bar_script.h"
+#include "ui/result_stars.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -84,9 +85,10 @@ void BuildCanvas(Engine& e) {
   AddLabel(e, cont, "Text", "Continue?", {0.5f, 0.5f}, {0, 0}, 32, Color::Rgb(0x5a3a1a));
   MakePanel(e, canvas, "LevelCleared", "Level cleared!", {420, 160});
   Ref<GameObject> done = MakePanel(e, canvas, "MenuComplete", "Well done!");
-  AddImage(e, done, "Star1", "star_on", {0.5f, 0.5f}, {-110, 10}, {90, 90});
-  AddImage(e, done, "Star2", "star_on", {0.5f, 0.5f}, {0, 30}, {100, 100});
-  AddImage(e, done, "Star3", "star_on", {0.5f, 0.5f}, {110, 10}, {90, 90});
+  auto& result = done->AddComponent<ResultStars>();
+  result.stars = {AddImage(e, done, "Star1", "star_off", {0.5f, 0.5f}, {-110, 10}, {90, 90}).SelfRef<UiImage>(),
+                  AddImage(e, done, "Star2", "star_off", {0.5f, 0.5f}, {0, 30}, {100, 100}).SelfRef<UiImage>(),
+                  AddImage(e, done, "Star3", "star_off", {0.5f, 0.5f}, {110, 10}, {90, 90}).SelfRef<UiImage>()};
   Ref<GameObject> settings = MakeUiRect(e, bar, "Settings", {1, 0.5f}, {-46, 0}, {64, 64});
   settings->AddComponent<UiImage>().SetSprite("button");
   AddLabel(e, settings, "Icon", "II", {0.5f, 0.5f}, {0, 0}, 30);

@@ -17,13 +17,16 @@ void AnimationManager::ShowSettings(GameObject* menu) {
     menu->SetActive(false);
     if (inPlay) {
       e.log().Info(std::string("[pause-off] state -> ") + GameStateName(GamePlay::GameStatus()));
-      GamePlay::SetGameStatus(GameState::WaitAfterClose);
+      GamePlay::SetGameStatus(GameState::WaitAfterClose, menu);
     }
     return;
   }
   if (inPlay) {
-    GamePlay::SetGameStatus(GameState::Pause);
+    GamePlay::SetGameStatus(GameState::Pause, menu);
     e.log().Info(std::string("[pause-on] state -> ") + GameStateName(GamePlay::GameStatus()));
+    // A level that is not in play (won, lost, starting) is not paused, and play never runs
+    // under an open menu.
+    if (GamePlay::GameStatus() != GameState::Pause) return;
   }
   menu->SetActive(true);
 }

@@ -12,7 +12,8 @@ class AnimationManager : public Component {
  public:
   Ref<GameObject> settings;  // on "Canvas" in the play scene: the settings menu
 
-  // Shows a hidden menu (pausing play) or hides a shown one (resuming it).
+  // Shows a hidden menu, pausing play, or hides a shown one, resuming it; in the play scene
+  // a menu opens only when play in progress can be paused.
   void ShowSettings(GameObject* menu);
 };
 

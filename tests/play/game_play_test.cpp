@@ -1,5 +1,8 @@
 // The state setter and the level's outcome sequences.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "creatures/pot.h"
 #include "game_fixture.h"
@@ -11,6 +14,9 @@
 #include "play/game_play.h"
 #include "play/main_script.h"
 #include "platform/camera.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "play/smooth_move.h"
 
 namespace hp {
 namespace {
@@ -22,7 +28,7 @@ bool Shown(HeadlessGame& game, const char* path) {
   return g && g->activeInHierarchy();
 }
 
-TEST(GameState, SetterLogsChangesOnlyAndResumesAfterClose) {
+TEST(GameState, SetterLogsChangesOnlyAndTheLatestResumeEndsThePause) {
   auto game = StartFixture(1);
   ASSERT_TRUE(game->CloseGoalPanel());
   Log& log = game->engine().log();
@@ -30,18 +36,18 @@ TEST(GameState, SetterLogsChangesOnlyAndResumesAfterClose) {
   GamePlay::SetGameStatus(GameState::Playing);
   EXPECT_EQ(log.Lines().size(), 0u) << "the same state again says nothing";
 
+  GamePlay::SetGameStatus(GameState::Pause);
   GamePlay::SetGameStatus(GameState::WaitAfterClose);
   EXPECT_EQ(log.Count("GAME_STATE -> WaitAfterClose"), 1);
-  EXPECT_EQ(log.Count("!!!! AdsEvents is null !!!"), 1);
+  EXPECT_EQ(log.Count("!!!! AdsEvents is null !!!"), 2);
   game->RunSeconds(0.5);
-  GamePlay::SetGameStatus(GameState::WaitAfterClose);  // a second resume, half a second later
+  GamePlay::SetGameStatus(GameState::WaitAfterClose);  // asked again half a second later
   EXPECT_EQ(log.Count("GAME_STATE -> WaitAfterClose"), 1);
   game->RunSeconds(0.55);
-  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "the first resume";
-  GamePlay::SetGameStatus(GameState::Pause);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::WaitAfterClose) << "the first resume gave way";
   game->RunSeconds(0.5);
-  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "the second resume ends the pause too";
-  EXPECT_EQ(log.Count("GAME_STATE -> Playing"), 2);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "one second after the last request";
+  EXPECT_EQ(log.Count("GAME_STATE -> Playing"), 1);
 }
 
 TEST(GameState, PreTutorialShowsThePanelOnlyWhenNotComingFromPlay) {
@@ -114,6 +120,53 @@ TEST(GameState, WinStoresOnlyBetterStarsAndScore) {
   }
 }
 
+// The result is on disk in the frame of the win, before the celebration a player may not
+// wait for; what the bonus shots add is stored at its end.
+TEST(GameState, AWinIsStoredTheMomentItComes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("hexpop-win-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  {
+    HeadlessOptions o = testing::FixtureOptions(1);
+    o.dataDir = dir;
+    auto game = testing::StartGame(std::move(o));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game->CloseGoalPanel());
+    LevelData::star1 = 100;
+    LevelData::star2 = 400;
+    LevelData::star3 = 1000000;
+    mainscript::Instance->currentLevel = 1;
+    for (Pot* pot : game->engine().FindObjectsOfType<Pot>()) pot->score = 0;
+    mainscript::score = 450;  // two stars, earned in the frame of the win
+    mainscript::Instance->TargetCounter = 6;
+    LevelData::SetLimitAmount(3);
+    game->RunFrames(1);
+    ASSERT_EQ(GamePlay::GameStatus(), GameState::Win);
+    auto onDisk = SettingsStore::Open(dir / "settings.db", {});
+    EXPECT_EQ(onDisk->GetInt(StarsKey(1)), 2);
+    EXPECT_EQ(onDisk->GetInt(ScoreKey(1)), 450);
+    mainscript::score = 900;  // as if the bonus shots had landed in the pots
+    ASSERT_TRUE(game->RunUntil([&] { return Shown(*game, "Canvas/MenuComplete"); }, 30));
+    onDisk = SettingsStore::Open(dir / "settings.db", {});
+    EXPECT_EQ(onDisk->GetInt(ScoreKey(1)), 900);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(GameState, TheResultPanelLightsTheStarsEarned) {
+  for (int stars = 0; stars <= 3; ++stars) {
+    SCOPED_TRACE(std::to_string(stars) + " stars");
+    auto game = StartFixture(1);
+    ASSERT_TRUE(game->CloseGoalPanel());
+    Win(*game, 10, stars);
+    for (int i = 0; i < 3; ++i) {
+      GameObject* star = game->engine().FindAny("Canvas/MenuComplete/Star" + std::to_string(i + 1));
+      ASSERT_NE(star, nullptr);
+      EXPECT_EQ(star->GetComponent<UiImage>()->sprite(), i < stars ? "star_on" : "star_off") << i;
+    }
+  }
+}
+
 TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
   auto game = StartFixture(1);
   ASSERT_TRUE(game->CloseGoalPanel());
@@ -121,8 +174,8 @@ TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
   InitScript::Lifes = 3;
   LevelData::SetLimitAmount(3);
   GamePlay::SetGameStatus(GameState::Win);
-  GamePlay::SetGameStatus(GameState::Playing);
-  GamePlay::SetGameStatus(GameState::Win);  // a second Win: no second sequence
+  GamePlay::SetGameStatus(GameState::Playing);  // refused: a won level stays won
+  GamePlay::SetGameStatus(GameState::Win);
   // Every move left goes up as a bonus shot: launched bubbles tagged "Ball".
   std::vector<Ref<GameObject>> bonus;
   ASSERT_TRUE(game->RunUntil([&] {
@@ -139,36 +192,45 @@ TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
   auto& audio = static_cast<NullAudio&>(game->engine().audio());
   EXPECT_EQ(audio.CountOf("winSound"), 1);
   EXPECT_EQ(audio.CountOf("aplauds"), 1);
-  EXPECT_EQ(log.Count("GAME_STATE -> Win"), 2);
+  EXPECT_EQ(log.Count("GAME_STATE -> Win"), 1);
+  EXPECT_EQ(log.Count("GAME_STATE refused: Win -> Playing (a won level stays won)"), 1);
   EXPECT_EQ(game->engine().Find("-Ball")->childCount(), 0) << "every bubble fell";
+  for (const auto& box : {mainscript::Instance->boxCatapult, mainscript::Instance->boxSecond})
+    EXPECT_EQ(box->GetComponent<Grid>()->Busy(), nullptr) << box->name() << " is left empty";
+  EXPECT_TRUE(game->engine().FindObjectsOfType<SmoothMove>().empty()) << "no star is left standing";
+  EXPECT_TRUE(game->engine().FindAllWithTag("Ball").empty());
   EXPECT_FLOAT_EQ(LevelData::LimitAmount(), 0) << "the moves left were fired as bonus shots";
   EXPECT_FALSE(Shown(*game, "Canvas/LevelCleared"));
 }
 
 TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
+  auto press = [](HeadlessGame& game, const char* key) {
+    game.input().HoldKey(key);
+    game.RunFrames(1);
+    game.input().ReleaseKey(key);
+  };
   for (bool dev : {false, true}) {
     HeadlessOptions o = testing::FixtureOptions(1);
     o.dev = dev;
     auto game = testing::StartGame(std::move(o));
     ASSERT_TRUE(game);
     ASSERT_TRUE(game->CloseGoalPanel());
-    game->input().HoldKey("m");
-    game->RunFrames(1);
-    game->input().ReleaseKey("m");
+    press(*game, "m");
     EXPECT_FLOAT_EQ(LevelData::LimitAmount(), dev ? 1.0f : 20.0f);
-    game->input().HoldKey("l");
-    game->RunFrames(1);
-    game->input().ReleaseKey("l");
-    EXPECT_EQ(GamePlay::GameStatus(), dev ? GameState::GameOver : GameState::Playing);
-    game->input().HoldKey("d");
-    game->RunFrames(1);
-    game->input().ReleaseKey("d");
+    press(*game, "d");
     game->RunFrames(70);  // the pops end 1.1 s after they begin
     EXPECT_EQ(game->engine().Find("-Ball")->childCount() == 0, dev) << "D clears the board";
-    game->input().HoldKey("w");
-    game->RunFrames(1);
-    game->input().ReleaseKey("w");
+    press(*game, "w");
     EXPECT_EQ(GamePlay::GameStatus() == GameState::Win, dev);
+  }
+  for (bool dev : {false, true}) {
+    HeadlessOptions o = testing::FixtureOptions(1);
+    o.dev = dev;
+    auto game = testing::StartGame(std::move(o));
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game->CloseGoalPanel());
+    press(*game, "l");
+    EXPECT_EQ(GamePlay::GameStatus(), dev ? GameState::GameOver : GameState::Playing);
   }
 }
 

@@ -2,6 +2,7 @@
 // boards: a bubble is settled into a cell as a shot would be and then resolved.
 #include <gtest/gtest.h>
 
+#include "creatures/pot.h"
 #include "game_fixture.h"
 #include "settle.h"
 #include "level/creator_ball.h"
@@ -19,10 +20,11 @@ using testing::OpenPlaying;
 using testing::ResolveShot;
 using testing::SettleShot;
 
+// Bubbles whose pop has begun to show; a matched group leaves the board at once but pops in turn.
 int Popped(HeadlessGame& game) {
   int n = 0;
   for (const auto& child : game.engine().Find("-Ball")->children())
-    if (ball* b = child->GetComponent<ball>(); b && b->Destroyed()) ++n;
+    if (const SpriteRenderer* look = child->GetComponent<SpriteRenderer>(); look && !look->enabled()) ++n;
   return n;
 }
 
@@ -92,6 +94,49 @@ TEST(Matching, AGroupThatOutlivesItsShotStillPopsWholeAndScores) {
   int red = 0;
   for (const auto& child : game->engine().Find("-Ball")->children()) red += child->CompareTag("red");
   EXPECT_EQ(red, 0);
+}
+
+// Fixture 45's top row starts "red red _ green": a shot below the pair pops three. A second
+// red shot in the gap beside the pair, made while the pair pops or is still fading, is a lone
+// bubble: it scores nothing, breaks the combo and stays.
+TEST(Matching, APoppingGroupIsNoLongerPartOfTheBoard) {
+  for (const int later : {1, 2, 3, 10, 40, 65}) {
+    SCOPED_TRACE("second shot " + std::to_string(later) + " frames later");
+    auto game = OpenPlaying(45);
+    ASSERT_TRUE(game);
+    mainscript& m = *mainscript::Instance;
+    ResolveShot(SettleShot(*game, 1, 0, BallColor::red));
+    ASSERT_EQ(m.countOfPreparedToDestroy, 3);
+    game->RunFrames(later);
+    ball& second = SettleShot(*game, 0, 2, BallColor::red);
+    const Ref<GameObject> stays = second.gameObject().self();
+    ResolveShot(second);
+    EXPECT_EQ(m.countOfPreparedToDestroy, 1);
+    game->RunSeconds(2);
+    EXPECT_EQ(mainscript::score, 60);
+    EXPECT_EQ(m.ComboCount(), 0);
+    ASSERT_TRUE(stays);
+    EXPECT_EQ(stays->layer(), layer::kBall) << "the second shot hangs from the top";
+  }
+}
+
+// Fixture 44's group of 100 pops one bubble a frame after the first twenty; a second red shot
+// beside it at any moment of that joins none of them, and each bubble scores once.
+TEST(Matching, ABubbleOfAGroupStillPoppingIsScoredOnce) {
+  for (const int later : {1, 5, 30, 60}) {
+    SCOPED_TRACE("second shot " + std::to_string(later) + " frames later");
+    auto game = OpenPlaying(44);
+    ASSERT_TRUE(game);
+    for (Pot* pot : game->engine().FindObjectsOfType<Pot>()) pot->score = 0;  // points of pops only
+    mainscript& m = *mainscript::Instance;
+    ResolveShot(SettleShot(*game, 10, 0, BallColor::red));
+    game->RunFrames(later);
+    ResolveShot(SettleShot(*game, 10, 10, BallColor::red));
+    EXPECT_EQ(m.countOfPreparedToDestroy, 1);
+    game->RunSeconds(4);
+    EXPECT_EQ(mainscript::score, 50500) << "5 k (k + 1) for k = 100, once";
+    EXPECT_EQ(m.ComboCount(), 0);
+  }
 }
 
 TEST(Matching, PoppedTopRowBubblesLeaveTargetStarsThatCount) {
