@@ -28,6 +28,12 @@ namespace {
 constexpr float kFieldLeft = -3.515f;  // centres the 11 columns (plus the odd-row shift)
 constexpr float kFieldTop = 4.8f;
 constexpr float kWallX = 4.2f;
+// The walls are perfectly elastic: a bubble let go above one would bounce on its flat top
+// for ever. So they reach above any field: a scrolled field stands 0.58 a row over its
+// lowest bubble (kept near y = 0), with 71 rows plus at most one a move, and LIMIT allows
+// 9999 moves (under 6000 in all); a wheel keeps its rows within some 45 of y = 0.
+constexpr float kWallBottom = -15;
+constexpr float kWallTop = 10000;
 constexpr Vec3 kCatapult{0, -4.7f, 0};
 
 Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
@@ -35,7 +41,8 @@ Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
   wall->SetLayer(layer::kBorder);
   wall->SetPosition({x, 0, 0});
   auto& box = wall->AddComponent<BoxCollider2D>();
-  box.size = {0.5f, 30};
+  box.size = {0.5f, kWallTop - kWallBottom};
+  box.offset = {0, (kWallTop + kWallBottom) / 2};
   box.material = {0.0f, 1.0f};  // a shot rebounds without losing speed
   auto& sprite = wall->AddComponent<SpriteRenderer>();
   sprite.SetSprite("wall");

@@ -2,6 +2,8 @@
 // boards: a bubble is settled into a cell as a shot would be and then resolved.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "creatures/pot.h"
 #include "game_fixture.h"
 #include "settle.h"
@@ -10,7 +12,9 @@
 #include "level/layers.h"
 #include "play/ball.h"
 #include "play/game_play.h"
+#include "play/lock_level_rounded.h"
 #include "play/main_script.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 
 namespace hp {
@@ -238,5 +242,30 @@ TEST(Falling, ASweepAfterAMissStillMovesTheField) {
   EXPECT_TRUE(shot.gameObject().activeInHierarchy()) << "the missed shot stays on the board";
 }
 
+// Fixture 77: a wheel whose spoke reaches some 35 above its hub and ends in a wide block.
+// Turned a little clockwise, the block stands over the right wall; cut from the hub, it
+// falls while two bubbles keep the level going. Every bubble of it must leave the field:
+// one that bounced on a wall's top for ever would keep the run from coming to rest.
+TEST(Falling, BubblesLetGoHighAboveAWallStillLeaveTheField) {
+  auto game = OpenPlaying(77);
+  ASSERT_TRUE(game);
+  Engine& e = game->engine();
+  GameObject& wheel = *e.Find("-Meshes");
+  LockLevelRounded::Instance->Rotate({}, wheel.position() + Vec3{-0.67f, -1.16f, 0});
+  game->RunSeconds(12);
+  const GameObject& wall = *e.Find("RightWall");
+  const float halfWidth = wall.GetComponent<BoxCollider2D>()->size.x / 2;
+  int overWall = 0;
+  for (const auto& child : e.Find("-Ball")->children())
+    overWall += std::abs(child->position().x - wall.position().x) < halfWidth;
+  ASSERT_GE(overWall, 5) << "the block stands over the wall";
+
+  ResolveShot(SettleShot(*game, 65, 4, BallColor::blue));
+  game->RunSeconds(5);
+  ASSERT_EQ(GamePlay::GameStatus(), GameState::Playing) << "the hub still holds two bubbles";
+  EXPECT_TRUE(game->RunToStableEnd(120)) << "the run comes to rest";
+  for (GameObject* left : e.FindAllWithTag("Ball"))
+    ADD_FAILURE() << "still falling at " << left->position().x << ", " << left->position().y;
+}
 }  // namespace
 }  // namespace hp
