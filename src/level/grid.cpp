@@ -96,7 +96,9 @@ void Grid::Update() {
   if (waitForAnim) return;
   const float d = Distance(gameObject().position(), occupant->position());
   if (kind_ == Kind::kCatapult) {
-    if (ball* b = occupant->GetComponent<ball>(); b && b->setTarget) busy = {};
+    // Launched, not only in flight: a shot that meets a bubble at once (a wheel turned over
+    // the catapult) has stopped again before this box looks, and kept would block the supply.
+    if (ball* b = occupant->GetComponent<ball>(); b && (b->setTarget || b->launched)) busy = {};
   } else if (kind_ == Kind::kFirst) {
     if (d > 2) busy = {};
   } else if (kind_ == Kind::kSecond) {

@@ -1,11 +1,14 @@
 // The two waiting bubbles: their colours, the refill and the swap.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 
 #include "game_fixture.h"
 #include "level/level_data.h"
 #include "play/color_ball_script.h"
+#include "play/game_play.h"
 #include "shot_support.h"
 
 namespace hp {
@@ -133,6 +136,31 @@ TEST(Supply, NoNewWaitingBubbleOnceTheMovesRunOut) {
   game->RunSeconds(3);
   EXPECT_EQ(waiting(), count) << "nothing new was made";
   EXPECT_TRUE(SecondBubble() == second);
+}
+
+// Fixture 78: a wheel whose spoke hangs from the hub down over the catapult, so a shot
+// meets a board bubble as soon as it leaves. It stops and settles there at once; the box
+// must still let it go, or no bubble could follow it and the game would wait for ever.
+TEST(Supply, AShotStoppedAtOnceByAWheelOverTheCatapultStillMakesWayForTheNext) {
+  auto game = Playing(78);
+  const Vec3 catapult = mainscript::Instance->boxCatapult->position();
+  bool covered = false;
+  for (const auto& child : game->engine().Find("-Ball")->children())
+    covered = covered || Distance(child->position(), catapult) < 0.6f;
+  ASSERT_TRUE(covered) << "the spoke reaches the catapult";
+
+  auto ended = [] { return GamePlay::GameStatus() == GameState::GameOver || GamePlay::GameStatus() == GameState::Win; };
+  ScriptAction up;
+  up.kind = ScriptAction::Kind::kShoot;
+  up.y = 3;
+  const float moves = LevelData::LimitAmount();
+  for (int shot = 1; shot <= moves && !ended(); ++shot) {
+    const std::optional<std::string> error = game->Perform(up);
+    ASSERT_TRUE(!error || ended()) << "shot " << shot << ": " << *error;
+  }
+  EXPECT_EQ(game->shotsFired(), int(moves)) << "every move was played";
+  EXPECT_TRUE(game->RunToStableEnd(60));
+  EXPECT_TRUE(ended()) << "the level ends";
 }
 
 }  // namespace
