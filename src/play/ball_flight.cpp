@@ -12,12 +12,12 @@
 #include "play/ball.h"
 #include "play/bouncer.h"
 #include "play/game_play.h"
+#include "play/launch_rule.h"
 #include "play/lock_level_rounded.h"
 #include "play/main_script.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
-#include "platform/ui.h"
 #include "progress/init_script.h"
 #include "ui/sound_base.h"
 
@@ -29,7 +29,6 @@ constexpr float kMinSpeed = 15;
 constexpr float kMaxSpeed = 20;
 constexpr float kMinClimb = 1.5f;
 constexpr float kClimbLift = 1.7f;
-constexpr float kLaunchLine = -1.5f;
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 bool BeginsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -94,9 +93,7 @@ void ball::Launch() {
   Camera* cam = e.mainCamera();
   if (!cam) return;
   const Vec3 w = cam->ScreenToWorldPoint(e.input().pointerScreen);
-  if (!(w.y > kLaunchLine) || mainscript::StopControl) return;
-  // A release on a button (the pause button sits above the launch line) is the button's.
-  if (PointerOverUi(e, e.input().pointerScreen)) return;
+  if (!ReleaseLaunchesAt(e, e.input().pointerScreen) || mainscript::StopControl) return;
 
   GameObject& self = gameObject();
   const std::optional<Vec2> aim = AimWithinReach(self.position().xy(), w.xy());

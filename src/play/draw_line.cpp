@@ -5,6 +5,7 @@
 
 #include "level/grid.h"
 #include "level/layers.h"
+#include "play/launch_rule.h"
 #include "play/line_point.h"
 #include "play/main_script.h"
 #include "platform/camera.h"
@@ -121,12 +122,9 @@ void DrawLine::Update() {
   Engine& e = engine();
   const InputState& in = e.input();
   const Camera* cam = e.mainCamera();
-  if (in.pointerDown) {
-    // Only the press decides; a finger that starts low stays ignored when it moves up.
-    draw = !(cam && cam->ScreenToWorldPoint(in.pointerScreen).y < kLowestPress);
-  } else if (in.pointerUp) {
-    draw = false;
-  }
+  // Asked every frame of the hold, so the guide follows the finger in and out of the places a
+  // release would shoot from, and never promises a shot that the release would not fire.
+  draw = in.pointerHeld && !in.pointerUp && ReleaseLaunchesAt(e, in.pointerScreen);
   if (!draw) {
     if (dotsShown_) HidePoints();
     return;
@@ -163,8 +161,8 @@ void DrawLine::Update() {
     }
     waypoints[1] = waypoints[2] = far;
   }
-  // A still finger leaves the dots streaming.
-  if (!startAnim) GeneratePositionsPoints();
+  // A still finger leaves the dots streaming; a guide coming back up is placed even so.
+  if (!startAnim || !dotsShown_) GeneratePositionsPoints();
 }
 
 void DrawLine::Reflect(Vec2 hit, Vec3 finger) {

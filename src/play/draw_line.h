@@ -14,9 +14,9 @@ namespace hp {
 
 class LineRenderer;
 
-// The aim guide: while a press is held on the play area, dots from the launch point toward
-// the finger, up to the first bubble or side wall, and a short stretch mirrored off the wall.
-// Sits on the launch-point object; only displays, never launches.
+// The aim guide: while the finger is held where a release would shoot, dots from the launch
+// point toward it, up to the first bubble or side wall, and a short stretch mirrored off the
+// wall. Sits on the launch-point object; only displays, never launches.
 class DrawLine : public Component {
  public:
   static constexpr int kFirstDots = 15;
@@ -24,8 +24,6 @@ class DrawLine : public Component {
   static constexpr float kFirstSpacing = 1 / 1.5f;
   static constexpr float kReflectedSpacing = 0.5f;
   static constexpr float kCastLength = 10;
-  // A press below this world height is not aiming (it is on the supply or the pots).
-  static constexpr float kLowestPress = -5.4f;
   // Where the catapult bubble's colour is read, in texture coordinates from the lower left:
   // well inside the disc, clear of the clear corners, the highlight and the colour's mark.
   static constexpr Vec2 kColorSample{0.3f, 0.3f};
@@ -35,7 +33,7 @@ class DrawLine : public Component {
   static std::array<Vec2, 3> waypoints;
 
   Ref<LineRenderer> line;  // three vertices, on the same object
-  bool draw = false;
+  bool draw = false;  // the finger is held where a release would shoot
   Color col = Color::White();
   float addAngle = 90;
   Template pointer;  // the dot

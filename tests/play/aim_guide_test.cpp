@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "shot_support.h"
 #include "level/grid.h"
 #include "level/layers.h"
 #include "play/color_ball_script.h"
@@ -18,6 +19,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/screenshot.h"
+#include "platform/ui.h"
 #include "platform/video_fixture.h"
 
 namespace hp {
@@ -118,7 +120,7 @@ TEST_F(AimGuide, SideWallsMirrorTheGuideWithTwoDotsShowing) {
   struct Case {
     const char* wall;
     Vec2 aim;
-  } cases[] = {{"right", {3, -3.7f}}, {"left", {-3, -3.7f}}, {"right, steeper", {1.5f, -3.2f}}};
+  } cases[] = {{"right", {3.5f, -1.2f}}, {"left", {-3.5f, -1.2f}}, {"right, steeper", {3, -1.2f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wall);
     Press(c.aim);
@@ -180,19 +182,63 @@ TEST_F(AimGuide, OnlyTheGameOverLineAndTheWheelBorderAreCrossed) {
   }
 }
 
-TEST_F(AimGuide, APressBelowTheSupplyShowsNoGuideForTheWholePress) {
+// The guide promises a shot: it is up exactly while a release where the finger is would
+// launch, following the finger in and out of those places, and the release keeps the promise.
+TEST(AimGuideAndLaunch, TheGuideIsUpExactlyWhereAReleaseLaunches) {
   struct Case {
-    float pressY;
-    bool shown;
-  } cases[] = {{-5.6f, false}, {-5.41f, false}, {-5.39f, true}, {-2, true}};
+    const char* where;
+    Vec2 world;           // used when control is null
+    const char* control;  // a HUD control, pressed at its centre
+    bool launches;
+  } cases[] = {
+      {"in the field", {0.3f, 2}, nullptr, true},
+      {"just above the launch line", {0.5f, -1.4f}, nullptr, true},
+      {"just below the launch line", {0.5f, -1.6f}, nullptr, false},
+      {"on a pot", {-3, -6.4f}, nullptr, false},
+      {"on the pause button", {}, "Canvas/TopBar/Settings", false},
+      {"on the swap button", {}, "Canvas/Change", false},
+  };
+  const Vec2 field{-0.4f, 1.5f};  // a place a release shoots from
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pressY);
-    Press({0.5f, c.pressY});
-    Move({0.3f, 0});  // the finger then moves up into the field
-    Move({0.4f, 1});
-    EXPECT_EQ(VisibleCount() > 0, c.shown);
-    Release();
-    EXPECT_EQ(VisibleCount(), 0u);
+    SCOPED_TRACE(c.where);
+    auto game = testing::StartFixture(1);
+    ASSERT_TRUE(game->CloseGoalPanel());
+    ASSERT_TRUE(game->RunUntil(testing::Launchable, 5));
+    Engine& e = game->engine();
+    const DrawLine* guide = e.FindObjectOfType<DrawLine>();
+    ASSERT_NE(guide, nullptr);
+    auto shown = [&] {
+      int n = 0;
+      for (const auto& d : guide->pointers) n += d->GetComponent<SpriteRenderer>()->enabled();
+      return n > 0;
+    };
+    const Camera* cam = e.mainCamera();
+    Vec2 at = cam->WorldToScreenPoint(c.world);
+    if (c.control) {
+      GameObject* button = e.FindAny(c.control);
+      ASSERT_NE(button, nullptr);
+      const UiRect::Rect r = button->GetComponent<UiRect>()->ScreenRect();
+      at = {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    auto step = [&](void (ScriptedInput::*act)(Vec2), Vec2 screen) {
+      (game->input().*act)(screen);
+      game->RunFrames(1);
+    };
+    step(&ScriptedInput::Press, at);
+    EXPECT_EQ(shown(), c.launches) << "pressed there";
+    step(&ScriptedInput::Move, cam->WorldToScreenPoint(field));
+    EXPECT_TRUE(shown()) << "moved into the field";
+    step(&ScriptedInput::Move, at);
+    EXPECT_EQ(shown(), c.launches) << "moved back";
+    step(&ScriptedInput::Move, cam->WorldToScreenPoint(field));
+    EXPECT_TRUE(shown()) << "into the field again, where it was placed last";
+
+    Ref<GameObject> bubble = testing::CatapultBubble()->self();
+    step(&ScriptedInput::Release, at);
+    game->RunFrames(1);
+    ASSERT_TRUE(bubble);
+    EXPECT_EQ(bubble->GetComponent<ball>()->launched, c.launches) << "released there";
+    EXPECT_FALSE(shown()) << "lifted";
   }
 }
 
@@ -278,7 +324,7 @@ TEST_F(AimGuide, StopControlFreezesTheGuideAsItIs) {
 
   mainscript::StopControl = true;
   const Vec2 before = dots[1]->position().xy();
-  Move({3, -3.7f});  // toward the wall: no re-placing
+  Move({3.5f, -1.2f});  // toward the wall: no re-placing
   game->RunFrames(1);
   EXPECT_TRUE(PointsEqual(DrawLine::waypoints[1], end));
   EXPECT_EQ(Visible(guide->pointers).size(), dots.size());
@@ -286,7 +332,7 @@ TEST_F(AimGuide, StopControlFreezesTheGuideAsItIs) {
   EXPECT_FALSE(PointsEqual(dots[1]->position().xy(), before)) << "still streaming";
 
   mainscript::StopControl = false;
-  Move({3, -3.75f});
+  Move({3.5f, -1.25f});
   EXPECT_NEAR(DrawLine::waypoints[1].x, kWallFace, 1e-4f);
 }
 
@@ -336,7 +382,7 @@ TEST_F(AimGuide, DrawnDotsShowTheCatapultColour) {
     const char* name;
     Vec2 aim;
     int still;  // frames the finger rests before the picture
-  } cases[] = {{"aim-bubble", {0.6f, 0}, 0}, {"aim-wall", {3, -3.6f}, 0}, {"aim-wall-streaming", {-2.5f, -3.3f}, 5}};
+  } cases[] = {{"aim-bubble", {0.6f, 0}, 0}, {"aim-wall", {3.5f, -1.2f}, 0}, {"aim-wall-streaming", {-3, -1.3f}, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Press(c.aim);
