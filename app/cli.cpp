@@ -28,6 +28,7 @@ std::string UsageText() {
          "  --font FILE      font for the interface\n"
          "  --renderer NAME  SDL render driver of the window (software, opengl, ...)\n"
          "  --seed S         random seed of a headless run (default 1)\n"
+         "  --screen WxH     screen of a headless run in pixels (default 540x960)\n"
          "  --dev            developer keys W, L, D, M\n"
          "  --help, --version\n"
          "script actions, one a line: shoot X Y | swap | boost five|color|fire | wait SECONDS |\n"
@@ -66,7 +67,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
-                            a == "--renderer";
+                            a == "--renderer" || a == "--screen";
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -76,6 +77,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!ParseNumber(v, n) || n < 0) return {std::nullopt, "--seed needs a whole number, not '" + v + "'"};
       line.seed = std::uint64_t(n);
+    } else if (a == "--screen") {
+      const std::size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 1 ||
+          h < 1 || w > 8192 || h > 8192)
+        return {std::nullopt, "--screen needs WIDTHxHEIGHT in pixels, up to 8192 each, not '" + v + "'"};
+      line.screenWidth = int(w);
+      line.screenHeight = int(h);
     } else if (a == "--shots") {
       line.shots = v;
     } else if (a == "--out") {

@@ -19,6 +19,7 @@ struct CommandLine {
   std::filesystem::path font;
   std::string renderer;  // an SDL render driver for the window; empty: chosen by the game
   std::uint64_t seed = 1;
+  int screenWidth = 540, screenHeight = 960;  // of a headless run
   bool dev = false;
 };
 

@@ -108,6 +108,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   eo.seed = options.seed;
   eo.captureLog = options.captureLog;
   eo.devKeys = options.dev;
+  eo.screenSize = options.screenSize;
   eo.renderer = std::move(options.renderer);
   if (!options.dataDir.empty()) {
     eo.settings = SettingsStore::Open(options.dataDir / "settings.db", [](const std::string& w) {

@@ -32,6 +32,7 @@ struct HeadlessOptions {
   std::filesystem::path dataDir;  // empty: progress kept in memory only
   bool captureLog = false;
   bool dev = false;
+  Vec2 screenSize{540, 960};  // pixels; the camera's view follows the screen's shape
   std::unique_ptr<RenderBackend> renderer;
 };
 

@@ -44,6 +44,7 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
   o.levels = cl.levels;
   o.dataDir = cl.dataDir;
   o.dev = cl.dev;
+  o.screenSize = {float(cl.screenWidth), float(cl.screenHeight)};
   return HeadlessGame::Start(std::move(o), error);
 }
 
