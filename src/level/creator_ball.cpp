@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include <algorithm>
+#include <optional>
 
 #include "creatures/bug.h"
 #include "level/grid.h"
@@ -15,6 +16,7 @@
 #include "play/main_script.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/ui.h"
 
 namespace hp {
 
@@ -23,9 +25,24 @@ Ref<creatorBall> creatorBall::Instance;
 namespace {
 constexpr float kCellWidth = 0.67f;
 constexpr float kCellHeight = 0.58f;
+constexpr float kBubbleHalf = 0.35f;  // half a drawn bubble
+// Where the scroll leaves the field's lowest bubble: when the level opens, and in play.
+constexpr float kRestAtStart = 1.2f;
+constexpr float kRestInPlay = 0.2f;
 }  // namespace
 
 GameObject* creatorBall::MeshesRoot() const { return engine().Find("-Meshes"); }
+
+float creatorBall::TopRowUnderHud() const {
+  const GameObject* strip = hudStrip.get();
+  const UiRect* rect = strip && strip->activeInHierarchy() ? strip->GetComponent<UiRect>() : nullptr;
+  const Camera* cam = engine().mainCamera();
+  if (!rect || !cam) return 0;
+  const UiRect::Rect r = rect->ScreenRect();
+  const float hudBottom = cam->ScreenToWorldPoint({r.x, r.y + r.h}).y;
+  // Row 0 lies at the builder's height, which moves with the field.
+  return gameObject().position().y + kBubbleHalf - hudBottom;
+}
 
 void creatorBall::Start() {
   // No level that reads means no board: a field built from stale or initial settings would
@@ -300,6 +317,8 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
 
   std::vector<float> heights;
   bool upward = false;
+  std::optional<float> lowest;  // of every bubble that stays
+  auto note = [&lowest](float y) { lowest = std::min(lowest.value_or(y), y); };
   auto topY = []() {
     const mainscript* m = mainscript::Instance.get();
     return (m && m->TopBorder) ? m->TopBorder->position().y : 0.0f;
@@ -311,9 +330,11 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
       const float y = b->position().y;
       if (!inGame) {
         if (y < -1.3f) heights.push_back(y);
+        note(y);
         continue;
       }
       if (class ball* bb = b->GetComponent<class ball>(); bb && bb->Destroyed()) continue;
+      note(y);
       if (y > -1.3f && topY() > 5) {
         heights.push_back(y);
       } else if (y < -0.3f) {
@@ -324,11 +345,19 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
   }
 
   GameObject* meshes = MeshesRoot();
-  if (!heights.empty() && meshes) {
-    if (upward) AddMesh();
+  float lift = 0;
+  if (!heights.empty()) {
+    if (upward && meshes) AddMesh();
     std::sort(heights.begin(), heights.end());
     const float h = heights.front();
-    const float lift = (-1.3f - h) + (inGame ? 1.5f : 2.5f);
+    lift = (-1.3f - h) + (inGame ? 1.5f : 2.5f);
+  }
+  // A field that fits shows its top row below the HUD (on a tall screen the HUD reaches
+  // lower): it goes down for it as long as its lowest bubble stays at or above its rest.
+  const float hidden = TopRowUnderHud() + lift;
+  const bool lower = hidden > 0 && lowest && *lowest + lift - hidden >= (inGame ? kRestInPlay : kRestAtStart);
+  if (lower) lift -= hidden;
+  if ((!heights.empty() || lower) && meshes) {
     const Vec3 from = meshes->position();
     const Vec3 to = from + Vec3{0, lift, 0};
     const double t0 = e.time();
@@ -340,7 +369,8 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
       covered = (e.time() - t0) / speed;
       if (GameObject* f = field.get()) f->SetPosition(from + (to - from) * Clamp01(float(covered)));
       co_await EndOfFrame{};
-      if (inGame && from.y > to.y && topY() <= 5.5f) break;
+      // Going down, it stops once the top border is back in place and the top row in view.
+      if (inGame && from.y > to.y && topY() <= 5.5f && TopRowUnderHud() <= 0) break;
     }
   }
 

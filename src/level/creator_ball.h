@@ -25,6 +25,8 @@ class creatorBall : public Component {
   int lastRow = 0;
   float offsetStep = 0.33f;
   Ref<GameObject> Meshes;  // the bubble container "-Ball"
+  // The HUD strip across the top of the screen; the scroll keeps the top row below it.
+  Ref<GameObject> hudStrip;
   std::vector<Ref<GameObject>> squares;
   const std::array<int, 770>* map = nullptr;
   LevelFileFields fields;  // maxCols, maxRows, limitType of the file read last
@@ -59,6 +61,9 @@ class creatorBall : public Component {
 
  private:
   GameObject* MeshesRoot() const;  // "-Meshes"
+  // How far the top row's upper edge stands above the HUD strip's lower edge, in world
+  // units; 0 or less when the row shows in full (and when there is no strip).
+  float TopRowUnderHud() const;
   // Rounded levels: moves the builder so that the hub's cell lies on the wheel's pivot.
   void CentreGridOnHub();
   // Cell (row j, column i) of a grid whose cell (0, 0) is at origin.

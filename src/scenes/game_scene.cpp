@@ -58,7 +58,8 @@ Ref<GameObject> MakeBox(Engine& e, const char* name, Vec3 at) {
   return box;
 }
 
-void BuildCanvas(Engine& e) {
+// The canvas with the HUD; returns the HUD's top strip.
+Ref<GameObject> BuildCanvas(Engine& e) {
   Ref<GameObject> canvas = e.CreateObject("Canvas");
   canvas->SetLayer(layer::kUi);
   canvas->AddComponent<Canvas>().SetSortingOrder(10);
@@ -153,6 +154,7 @@ void BuildCanvas(Engine& e) {
     behaviour.splashPrefab = MakePotSplash;
     behaviour.label = text.SelfRef<TextMesh>();
   }
+  return bar;
 }
 
 }  // namespace
@@ -259,7 +261,7 @@ void BuildGameScene(Engine& e) {
   controller.CanvasScore = scoreLayer;
   controller.popupScore = MakePopupScore;
 
-  BuildCanvas(e);
+  builder.hudStrip = BuildCanvas(e);
 }
 
 void RegisterGameScene(Engine& engine) { engine.RegisterScene("game", BuildGameScene); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "play/smooth_move.h"
+#include "platform/camera.h"
 #include "settle.h"
 
 namespace hp {
@@ -75,6 +76,48 @@ TEST(FieldMoves, DropUpIgnoresASecondCallUntilTheSlideEnds) {
   EXPECT_NEAR(meshes->position().y, y0 + 0.5f, 1e-4);
   m.dropUp();
   EXPECT_EQ(builder.squares.size(), cells + 22);
+}
+
+// The world height of the HUD strip's lower edge.
+float HudBottom(Engine& e) {
+  const UiRect::Rect r = e.FindAny("Canvas/TopBar")->GetComponent<UiRect>()->ScreenRect();
+  return e.mainCamera()->ScreenToWorldPoint({r.x, r.y + r.h}).y;
+}
+
+// Where the top row stands against the HUD, on the reference screen and on a tall one, whose
+// HUD reaches lower into the world: fixture 1 as it opens; fixture 80, which opens scrolled
+// up with its lower block hanging from one red bubble under the seventh row, once a red shot
+// beside that bubble has let the block fall and the field has come back down. The top
+// border's usual resting height, 5.5, would leave the top row half under the tall HUD.
+TEST(FieldScroll, TheTopRowShowsBelowTheHudOnceTheFieldFits) {
+  struct Case {
+    int level;
+    Vec2 screen;
+    int neck;  // row of the red bubble the block hangs from; 0: no shot
+  } cases[] = {{1, {540, 960}, 0}, {1, {1080, 2340}, 0}, {80, {540, 960}, 7}, {80, {1080, 2340}, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " at " << c.screen.x << "x" << c.screen.y);
+    HeadlessOptions o = testing::FixtureOptions(c.level);
+    o.screenSize = c.screen;
+    auto game = testing::StartGame(std::move(o));
+    ASSERT_TRUE(game->CloseGoalPanel());
+    game->RunSeconds(0.5);
+    Engine& e = game->engine();
+    GameObject* topRow = creatorBall::Instance->GetSquare(0, 0)->GetComponent<Grid>()->Busy();
+    ASSERT_NE(topRow, nullptr);
+    const float half = topRow->GetComponent<SpriteRenderer>()->size().y / 2;
+    if (c.neck) {
+      ASSERT_GT(topRow->position().y - half, HudBottom(e)) << "the level opens scrolled up";
+      testing::ResolveShot(testing::SettleShot(*game, c.neck, 4, BallColor::red));
+      game->RunSeconds(4);
+      ASSERT_EQ(e.Find("-Ball")->childCount(), c.neck * creatorBall::columns) << "the block fell";
+    }
+    ASSERT_EQ(GamePlay::GameStatus(), GameState::Playing);
+    float lowest = 100;
+    for (const auto& child : e.Find("-Ball")->children()) lowest = std::min(lowest, child->position().y);
+    EXPECT_LE(topRow->position().y + half, HudBottom(e) + 1e-3f) << "the whole top row shows";
+    EXPECT_GE(lowest, c.neck ? 0.2f - 1e-3f : 1.2f) << "no lower than the scroll leaves its lowest bubble";
+  }
 }
 
 }  // namespace
