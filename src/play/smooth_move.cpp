@@ -2,7 +2,9 @@
 
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "platform/value_curve.h"
 
 namespace hp {
@@ -23,12 +25,26 @@ void SmoothMove::Awake() {
   StartRoutine(Fly());
 }
 
+Vec3 SmoothMove::CounterInWorld() {
+  Engine& e = engine();
+  const GameObject* counter = e.FindAny(kCounterPath);
+  const UiRect* rect = counter && counter->activeInHierarchy() ? counter->GetComponent<UiRect>() : nullptr;
+  const Camera* cam = e.mainCamera();
+  if (!rect || !cam) return targetPos;
+  const UiRect::Rect r = rect->ScreenRect();
+  Vec3 at = cam->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
+  at.z = 0;
+  return at;
+}
+
 Routine SmoothMove::Fly() {
   Engine& e = engine();
   GameObject& self = gameObject();
   const Vec3 p0 = self.position();
-  ValueCurve x{{0, p0.x}, {0.5f, targetPos.x}};
-  ValueCurve y{{0, p0.y}, {0.5f, targetPos.y}};
+  // The HUD keeps its place on screen while the star flies, so the target is read once.
+  const Vec3 to = CounterInWorld();
+  ValueCurve x{{0, p0.x}, {0.5f, to.x}};
+  ValueCurve y{{0, p0.y}, {0.5f, to.y}};
   y.AddKey(0.2f, p0.y - 4);
   const float speed = e.random().Range(0.4f, 0.6f);
   const double start = e.time();

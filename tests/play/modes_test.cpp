@@ -11,6 +11,12 @@
 namespace hp {
 namespace {
 
+// The centre of the HUD's target counter, in the world.
+Vec3 CounterInWorld(Engine& e) {
+  const UiRect::Rect r = e.FindAny("Canvas/TopBar/TargetIcon")->GetComponent<UiRect>()->ScreenRect();
+  return e.mainCamera()->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
+}
+
 TEST(TargetStars, TheSixthStarWinsAsSoonAsItsFlightStarts) {
   auto game = testing::OpenPlaying(73);
   ASSERT_TRUE(game);
@@ -29,7 +35,37 @@ TEST(TargetStars, TheSixthStarWinsAsSoonAsItsFlightStarts) {
   game->RunFrames(1);
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Win);
   ASSERT_TRUE(star) << "the star is still on its way";
-  EXPECT_GT(Distance(star->position(), flying->targetPos), 1);
+  EXPECT_GT(Distance(star->position().xy(), CounterInWorld(game->engine()).xy()), 1);
+}
+
+// A star collected in play flies to the counter and rests on it until it goes, wherever the
+// screen's shape puts the HUD.
+TEST(TargetStars, ACollectedStarEndsItsFlightOnTheCounter) {
+  for (const Vec2 screen : {Vec2{540, 960}, Vec2{1080, 2340}}) {
+    SCOPED_TRACE(::testing::Message() << screen.x << "x" << screen.y);
+    HeadlessOptions o = testing::FixtureOptions(73);
+    o.screenSize = screen;
+    auto game = testing::StartGame(std::move(o));
+    ASSERT_TRUE(game->CloseGoalPanel());
+    game->RunSeconds(0.5);
+    Engine& e = game->engine();
+    testing::ResolveShot(testing::SettleShot(*game, 1, 5, BallColor::blue));
+    Ref<GameObject> star;
+    ASSERT_TRUE(game->RunUntil([&] {
+      for (SmoothMove* s : e.FindObjectsOfType<SmoothMove>())
+        if (s->gameObject().GetComponent<SpriteRenderer>()->sortingLayer() == "UI layer") star = s->gameObject().self();
+      return bool(star);
+    }, 2));
+    Vec3 last = star->position();
+    ASSERT_TRUE(game->RunUntil([&] {
+      if (!star) return true;
+      last = star->position();
+      return false;
+    }, 5)) << "the star goes once its flight is over";
+    const Vec3 counter = CounterInWorld(e);
+    EXPECT_NEAR(last.x, counter.x, 1e-3f);
+    EXPECT_NEAR(last.y, counter.y, 1e-3f);
+  }
 }
 
 TEST(FieldMoves, DropDownLowersEveryBubbleARowUnderANewTopRow) {
