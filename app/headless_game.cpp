@@ -62,6 +62,7 @@ ScriptParse ParseShotScript(const std::string& text, const std::string& fileName
   std::istringstream in(std::string(SkipByteOrderMark(text)));
   std::string line;
   int number = 0;
+  double waited = 0;
   while (std::getline(in, line)) {
     ++number;
     const std::vector<std::string> w = Words(line);
@@ -85,6 +86,10 @@ ScriptParse ParseShotScript(const std::string& text, const std::string& fileName
       a.text = w[1];
     } else if (w[0] == "wait") {
       if (w.size() != 2 || !ToFloat(w[1], a.x) || a.x < 0 || a.x > 3600) return fail("expected 'wait SECONDS'");
+      waited += double(a.x);
+      if (waited > kMaxScriptWaitSeconds)
+        return fail("the waits add up to more than " + std::to_string(int(kMaxScriptWaitSeconds / 3600)) +
+                    " hours of game time");
       a.kind = ScriptAction::Kind::kWait;
     } else if (w[0] == "tap") {
       if (w.size() != 2) return fail("expected 'tap PATH'");

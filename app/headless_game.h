@@ -18,6 +18,9 @@ struct ScriptAction {
   int line = 0;
 };
 
+// The most game time a script's waits may add up to: past it a script would run for hours.
+inline constexpr double kMaxScriptWaitSeconds = 24 * 3600;
+
 struct ScriptParse {
   std::vector<ScriptAction> actions;
   std::string error;  // "shots.txt, line 3: …"

@@ -100,6 +100,8 @@ TEST(BadInput, ShotScriptsMustBeSmallRegularFiles) {
       {special + "/shots-large.txt", "cannot read shot script " + special + "/shots-large.txt: is larger than 1 MB"},
       {shots + "/control-bytes.txt", shots + "/control-bytes.txt, line 2: unknown action '\\x1B[2Jboom'"},
       {shots + "/control-tap.txt", shots + "/control-tap.txt, line 2: tap path 'Canvas/\\x1B[2JPause' is not plain text"},
+      {shots + "/waits-past-a-day.txt",
+       shots + "/waits-past-a-day.txt, line 26: the waits add up to more than 24 hours of game time"},
       {shots + "/bom.txt", ""},
   };
   const std::string levels = " --levels " + kFixtures + "/levels";

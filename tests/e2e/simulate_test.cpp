@@ -13,6 +13,7 @@
 
 #include "game_fixture.h"
 #include "level/level_data.h"
+#include "platform/physics.h"
 #include "shot_support.h"
 
 namespace hp {
@@ -144,6 +145,46 @@ TEST(Simulate, AShotSettledAsTheGameEndsIsOver) {
       Simulate(25, 897, std::filesystem::path(HEXPOP_TEST_FIXTURES) / "scripts" / "25-over-with-a-shot-settled.txt");
   EXPECT_NE(report.find("\"state\": \"GameOver\""), std::string::npos) << report;
   EXPECT_NE(report.find("\"shotsFired\": 14"), std::string::npos) << report;
+}
+
+// Holds the shot in flight where it is, its behaviour off: it never stops nor settles.
+struct ShotHolder : Component {
+  void LateUpdate() override {
+    GameObject* shot = mainscript::Instance ? mainscript::Instance->newBall2.get() : nullptr;
+    if (!shot) return;
+    if (ball* b = shot->GetComponent<ball>()) b->SetEnabled(false);
+    if (Rigidbody2D* body = shot->GetComponent<Rigidbody2D>()) {
+      body->SetBodyType(BodyType::kKinematic);
+      body->SetVelocity({0, 0});
+    }
+  }
+};
+
+// A shot's wait and the wait for the end both time out with a failure, which simulate
+// turns into exit code 2.
+TEST(Simulate, AShotThatNeverComesToRestFailsBothWaits) {
+  auto game = testing::StartFixture(1);
+  ASSERT_TRUE(game->CloseGoalPanel());
+  game->engine().CreateObject("holder")->AddComponent<ShotHolder>();
+  ScriptAction shoot;
+  shoot.kind = ScriptAction::Kind::kShoot;
+  shoot.y = 3;
+  EXPECT_EQ(game->Perform(shoot), std::optional<std::string>("the shot did not come to rest within 60 s"));
+  EXPECT_EQ(game->shotsFired(), 1);
+  EXPECT_FALSE(game->RunToStableEnd(10));
+}
+
+// The waits of a script may add up to a day of game time, not a second more; the line that
+// passes it is named. Shots between them do not count.
+TEST(Simulate, AScriptWaitsAtMostADayInAll) {
+  std::string day;
+  for (int i = 0; i < 24; ++i) day += "wait 3600\nshoot 0 3\n";
+  const ScriptParse whole = ParseShotScript(day, "day.txt");
+  EXPECT_EQ(whole.error, "");
+  EXPECT_EQ(whole.actions.size(), 48u);
+  const ScriptParse over = ParseShotScript(day + "wait 0.01\n", "day.txt");
+  EXPECT_EQ(over.error, "day.txt, line 49: the waits add up to more than 24 hours of game time");
+  EXPECT_TRUE(over.actions.empty());
 }
 
 TEST(Simulate, NoRestWithinTheTimeIsNoStableEnd) {
