@@ -40,6 +40,7 @@ void ball::PushBallAFterWin() {
 }
 
 void ball::CheckBallCrossedBorder() {
+  if (destroyed) return;  // popping already: it scores once
   PhysicsWorld& physics = engine().physics();
   const Vec2 at = gameObject().position().xy();
   if (!physics.OverlapCircleAll(at, 0.1f, layer::Bit(layer::kPopper)).empty() ||
