@@ -1,11 +1,16 @@
 // Finds a shot script that wins a level, for level makers: at each move it tries a fan of
 // aim points, replays the script so far with each from the start (the game is deterministic
 // for one seed), keeps the one that gets furthest, and stops at a win.
-//   solve_level --level N [--levels DIR] [--seed S] [--moves-left-goal K]
+//   solve_level --level N [--levels DIR] [--seed S] [--fine] [--tries K]
+// --fine tries twice as many aims a move, for a level the plain fan loses; --tries K searches
+// again, up to K times in all, each time taking one of the best few aims at random.
 // prints the script on stdout; the search's progress goes to stderr.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless_game.h"
@@ -28,10 +33,11 @@ struct Aim {
 };
 
 // Straight shots across the field and bank shots off both walls.
-std::vector<Aim> Candidates() {
+std::vector<Aim> Candidates(bool fine) {
+  const float step = fine ? 0.5f : 1.0f;
   std::vector<Aim> out;
-  for (float x = -3.5f; x <= 3.51f; x += 0.5f) out.push_back({x, 3.0f});
-  for (float y = -1.0f; y <= 2.01f; y += 0.75f) {
+  for (float x = -3.5f; x <= 3.51f; x += 0.5f * step) out.push_back({x, 3.0f});
+  for (float y = -1.0f; y <= 2.01f; y += 0.75f * step) {
     out.push_back({-3.9f, y});
     out.push_back({3.9f, y});
   }
@@ -77,44 +83,65 @@ bool Better(const Outcome& a, const Outcome& b) {
   return a.score > b.score;
 }
 
+// One greedy search: the first try takes the best aim of every move; a later one takes one of
+// the best three at random (seeded by the try), to find a way round a dead end.
+bool Search(int level, const std::string& levels, std::uint64_t seed, bool fine, int attempt, std::vector<Aim>& script) {
+  std::mt19937 pick(static_cast<unsigned>(attempt));
+  for (int move = 0; move < 200; ++move) {
+    std::vector<std::pair<Outcome, Aim>> tried;
+    for (const Aim& a : Candidates(fine)) {
+      std::vector<Aim> trial = script;
+      trial.push_back(a);
+      tried.push_back({Play(level, levels, seed, trial), a});
+      if (tried.back().first.won) break;
+    }
+    std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return Better(a.first, b.first); });
+    std::size_t choice = 0;
+    if (attempt > 0 && !tried.front().first.won) {
+      std::size_t open = 0;  // the best three that do not lose at once
+      while (open < std::min<std::size_t>(3, tried.size()) && !tried[open].first.lost) ++open;
+      if (open > 1) choice = std::uniform_int_distribution<std::size_t>(0, open - 1)(pick);
+    }
+    const auto& [best, aim] = tried[choice];
+    script.push_back(aim);
+    std::fprintf(stderr, "try %d, move %d: shoot %.2f %.2f -> targets %d, bubbles %d, score %d%s\n", attempt + 1,
+                 move + 1, aim.x, aim.y, best.targets, best.bubbles, best.score,
+                 best.won ? ", won" : best.lost ? ", lost" : "");
+    if (best.won || best.lost) return best.won;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int level = 0;
   std::string levels;
   std::uint64_t seed = 1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string k = argv[i], v = argv[i + 1];
+  bool fine = false;
+  int tries = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string k = argv[i];
+    if (k == "--fine") {
+      fine = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    const std::string v = argv[++i];
     if (k == "--level") level = std::atoi(v.c_str());
     if (k == "--levels") levels = v;
     if (k == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
+    if (k == "--tries") tries = std::max(1, std::atoi(v.c_str()));
   }
   if (level < 1) {
-    std::fprintf(stderr, "usage: solve_level --level N [--levels DIR] [--seed S]\n");
+    std::fprintf(stderr, "usage: solve_level --level N [--levels DIR] [--seed S] [--fine] [--tries K]\n");
     return 2;
   }
-  std::vector<Aim> script;
-  for (int move = 0; move < 200; ++move) {
-    Outcome best;
-    Aim bestAim{0, 3};
-    bool any = false;
-    for (const Aim& a : Candidates()) {
-      std::vector<Aim> trial = script;
-      trial.push_back(a);
-      const Outcome r = Play(level, levels, seed, trial);
-      if (!any || Better(r, best)) {
-        best = r;
-        bestAim = a;
-        any = true;
-      }
-      if (r.won) break;
-    }
-    script.push_back(bestAim);
-    std::fprintf(stderr, "move %d: shoot %.2f %.2f -> targets %d, bubbles %d, score %d%s\n", move + 1, bestAim.x,
-                 bestAim.y, best.targets, best.bubbles, best.score, best.won ? ", won" : best.lost ? ", lost" : "");
-    if (best.won || best.lost) {
+  for (int t = 0; t < tries; ++t) {
+    std::vector<Aim> script;
+    if (Search(level, levels, seed, fine, t, script)) {
       for (const Aim& a : script) std::printf("shoot %.2f %.2f\n", a.x, a.y);
-      return best.won ? 0 : 1;
+      return 0;
     }
   }
   return 1;
