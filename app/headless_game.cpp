@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "game_setup.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "level/level_data.h"
 #include "platform/text_input.h"
 #include "play/ball.h"

@@ -8,7 +8,7 @@
 
 #include "creatures/bug.h"
 #include "headless_game.h"
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"

@@ -8,8 +8,8 @@
 
 #include "headless_game.h"
 #include "pop_board.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"

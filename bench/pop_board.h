@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "play/ball.h"
 
 namespace hp::bench {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_game.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 #include "play/ball.h"
 #include "play/main_script.h"
 #include "platform/engine.h"

@@ -20,6 +20,7 @@
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/settings_store.h"
+#include "platform/sorting_layers.h"
 #include "platform/template.h"
 #include "platform/tween.h"
 
@@ -168,6 +169,8 @@ class Engine {
   RenderBackend* renderer() { return renderer_.get(); }
   LayerTable& layers() { return layers_; }
   const LayerTable& layers() const { return layers_; }
+  SortingLayers& sortingLayers() { return sortingLayers_; }
+  const SortingLayers& sortingLayers() const { return sortingLayers_; }
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
   bool devKeys() const { return devKeys_; }
@@ -249,6 +252,7 @@ class Engine {
   Scheduler scheduler_;
   Tweens tweens_{log_};
   LayerTable layers_;
+  SortingLayers sortingLayers_;
   std::filesystem::path assetsDir_;
   std::unique_ptr<FrameClock> clock_;
   std::unique_ptr<InputSource> inputSource_;

@@ -8,18 +8,6 @@
 
 namespace hp {
 
-const std::vector<std::string>& SortingLayerNames() {
-  static const std::vector<std::string> names = {"Background", "Default", "Ball", "UI layer", "Front"};
-  return names;
-}
-
-int SortingLayerIndex(const std::string& name) {
-  const auto& names = SortingLayerNames();
-  const auto it = std::find(names.begin(), names.end(), name);
-  if (it != names.end()) return int(it - names.begin());
-  return int(std::find(names.begin(), names.end(), "Default") - names.begin());
-}
-
 void LineRenderer::SetPositionCount(std::size_t count) {
   if (count == positions_.size()) return;
   positions_.resize(count);

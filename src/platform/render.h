@@ -11,8 +11,6 @@ namespace hp {
 class Engine;
 
 // Sorting layers, drawn in this order; "Default" is the board's.
-const std::vector<std::string>& SortingLayerNames();
-int SortingLayerIndex(const std::string& name);  // unknown names sort as "Default"
 
 // A picture in the world, centred on its object. `sprite` names assets/sprites/<name>.svg.
 // `size` is the picture's size in world units at scale 1; negative scale flips it.

@@ -221,6 +221,9 @@ void SdlDraw::Collect(Engine& engine) {
   items_.clear();
   canvases_.clear();
   const bool world = engine.mainCamera() != nullptr;
+  const SortingLayers& layers = engine.sortingLayers();
+  lastLayerName_.clear();
+  lastLayerIndex_ = layers.IndexOf(lastLayerName_);
   // Objects come in creation order, which breaks ties.
   engine.ForEachActiveDrawn([&](Component& c) {
     const Kind kind = KindOf(c);
@@ -233,7 +236,7 @@ void SdlDraw::Collect(Engine& engine) {
       // Nearly all share a handful of layer names, mostly one after another.
       if (layer != lastLayerName_) {
         lastLayerName_ = layer;
-        lastLayerIndex_ = SortingLayerIndex(lastLayerName_);
+        lastLayerIndex_ = layers.IndexOf(lastLayerName_);
       }
       items_.push_back({lastLayerIndex_, order, &c, kind});
     };

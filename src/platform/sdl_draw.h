@@ -154,8 +154,8 @@ class SdlDraw final : public RenderBackend {
   };
   std::vector<Placed> placed_;  // item by item, in creation order
   // The sorting layer last looked up by name, and its index.
-  std::string lastLayerName_ = "Default";
-  int lastLayerIndex_ = SortingLayerIndex("Default");
+  std::string lastLayerName_;
+  int lastLayerIndex_ = 0;
   // This frame's, kept for their capacity.
   std::vector<Item> items_;
   std::vector<Canvas*> canvases_;

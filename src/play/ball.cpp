@@ -1,6 +1,6 @@
 #include "play/ball.h"
 
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/main_script.h"

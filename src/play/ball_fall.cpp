@@ -1,6 +1,6 @@
 // Falling: whether a bubble still hangs from an anchor, its release under gravity, and the
 // flight of a rescued target.
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"

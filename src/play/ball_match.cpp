@@ -2,7 +2,7 @@
 // its score, the pop of one bubble, and the other ways a bubble bursts.
 #include <algorithm>
 
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"

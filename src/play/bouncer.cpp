@@ -1,6 +1,6 @@
 #include "play/bouncer.h"
 
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "play/ball.h"
 #include "play/game_play.h"

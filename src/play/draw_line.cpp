@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "play/launch_rule.h"
 #include "play/line_point.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/level_data.h"
 #include "level/level_keys.h"
 #include "play/ball.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/engine.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"

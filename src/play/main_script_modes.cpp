@@ -1,6 +1,6 @@
 // The controller's side of the level modes: the release of the wheel's hub, the goal of
 // each mode, and the whole-field drop and lift.
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "creatures/bug.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "play/ball.h"

@@ -1,8 +1,8 @@
 #include "scenes/game_scene.h"
 
 #include "creatures/pot.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "play/draw_line.h"
 #include "play/game_play.h"
 #include "play/main_script.h"

@@ -31,6 +31,9 @@ void RegisterProject(Engine& engine) {
   t.SetCollides(layer::kNewBall, layer::kMesh, false);
   t.SetCollides(layer::kNewBall, layer::kNewBall, false);
 
+  // The background under the field, the field, and what flies over the board to the HUD.
+  engine.sortingLayers().names = {"Background", "Default", "Ball", "UI layer", "Front"};
+
   RegisterTemplates(engine);
   RegisterGameScene(engine);
 }

@@ -1,7 +1,7 @@
 #include "scenes/templates.h"
 
 #include "creatures/bug.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "play/ball.h"
 #include "play/bouncer.h"
 #include "play/color_ball_script.h"

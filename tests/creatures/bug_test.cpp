@@ -8,7 +8,7 @@
 
 #include "creatures/bug.h"
 #include "creatures_fixture.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "shot_support.h"
 #include "ui/sound_base.h"
 

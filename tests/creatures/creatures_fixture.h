@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game_fixture.h"
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 #include "level/layers.h"
 #include "play/ball.h"
 #include "play/game_play.h"

@@ -9,7 +9,7 @@
 #include "creatures/bug.h"
 #include "creatures/pot.h"
 #include "creatures_fixture.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "platform/screenshot.h"
 
 namespace hp {

@@ -32,6 +32,7 @@ class DrawOnChange : public ::testing::Test {
         target_(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32)),
         renderer_(SDL_CreateSoftwareRenderer(target_.get())),
         draw_(renderer_.get(), assets_.dir()) {
+    engine_.sortingLayers().names = {"Default", "Front"};
     camera_ = &testing::AddMainCamera(engine_, kSky);
     sprite_ = &engine_.CreateObject("box")->AddComponent<SpriteRenderer>();
     sprite_->SetSprite("white");

@@ -33,13 +33,14 @@ constexpr Color kGreen = Color::Rgb(0x00ff00);
 constexpr Color kYellow = Color::Rgb(0xffff00);
 
 TEST(RenderLayers, NamesInDrawOrderUnknownSortsAsDefault) {
-  EXPECT_EQ(SortingLayerNames(), (std::vector<std::string>{"Background", "Default", "Ball", "UI layer", "Front"}));
+  SortingLayers layers;
+  EXPECT_EQ(layers.IndexOf("Anything"), 0) << "only Default until the project names more";
+  layers.names = {"Back", "Default", "Over"};
   const struct {
     const char* name;
     int index;
-  } cases[] = {{"Background", 0}, {"Default", 1}, {"Ball", 2}, {"UI layer", 3}, {"Front", 4},
-               {"New Layer 1", 1}, {"", 1},       {"ui layer", 1}};
-  for (const auto& c : cases) EXPECT_EQ(SortingLayerIndex(c.name), c.index) << c.name;
+  } cases[] = {{"Back", 0}, {"Default", 1}, {"Over", 2}, {"New Layer 1", 1}, {"", 1}, {"over", 1}};
+  for (const auto& c : cases) EXPECT_EQ(layers.IndexOf(c.name), c.index) << c.name;
 }
 
 TEST(RenderCamera, ScreenToWorldAndBackAgree) {
@@ -205,6 +206,7 @@ TEST(RenderSprites, StillFramesEndedAtOnceEndAsOneByOne) {
 class RenderScreenshot : public ::testing::Test {
  protected:
   RenderScreenshot() : engine_(testing::DrawingOptions(assets_.dir())) {
+    engine_.sortingLayers().names = {"Background", "Default", "Front"};
     camera_ = &testing::AddMainCamera(engine_, kSky);
   }
   SpriteRenderer& Sprite(const std::string& sprite, Vec3 at, Color color, int order = 0,

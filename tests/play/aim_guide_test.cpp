@@ -9,7 +9,7 @@
 
 #include "game_fixture.h"
 #include "shot_support.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "play/color_ball_script.h"
 #include "play/draw_line.h"

@@ -6,7 +6,7 @@
 
 #include "creatures/pot.h"
 #include "game_fixture.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "play/ball.h"
 #include "progress/init_script.h"
 #include "level/level_data.h"

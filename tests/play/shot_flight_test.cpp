@@ -6,7 +6,7 @@
 
 #include "creatures/bug.h"
 #include "game_fixture.h"
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 #include "level/layers.h"
 #include "level/level_data.h"
 #include "shot_support.h"

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "game_fixture.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "level/level_data.h"
 #include "level/level_keys.h"
 #include "play/ball.h"

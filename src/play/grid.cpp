@@ -1,4 +1,4 @@
-#include "level/grid.h"
+#include "play/grid.h"
 
 #include <climits>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "level/creator_ball.h"
+#include "play/creator_ball.h"
 
 #include "platform/engine.h"
 #include <algorithm>
 #include <optional>
 
 #include "creatures/bug.h"
-#include "level/grid.h"
+#include "play/grid.h"
 #include "level/layers.h"
 #include "level/level_fallback.h"
 #include "level/level_keys.h"

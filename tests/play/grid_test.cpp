@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "game_fixture.h"
-#include "level/creator_ball.h"
-#include "level/grid.h"
+#include "play/creator_ball.h"
+#include "play/grid.h"
 #include "level/level_data.h"
 #include "play/ball.h"
 #include "play/game_play.h"
