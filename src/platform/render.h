@@ -10,37 +10,42 @@ namespace hp {
 
 class Engine;
 
-// Sorting layers, drawn in this order; "Default" is the board's.
-
-// A picture in the world, centred on its object. `sprite` names assets/sprites/<name>.svg.
-// `size` is the picture's size in world units at scale 1; negative scale flips it.
-// An empty `sprite` draws a plain rectangle of `color`.
-class SpriteRenderer final : public Component {
+// What the drawn things of the world share: a tint, and their place in the drawing order (the
+// project's sorting layers, then the order within one).
+class WorldDrawn : public Component {
  public:
   bool Drawn() const override { return true; }
-  const std::string& sprite() const { return sprite_; }
-  void SetSprite(std::string sprite) { SetDrawn(sprite_, std::move(sprite)); }
   Color color() const { return color_; }
   void SetColor(Color color) { SetDrawn(color_, color); }
   const std::string& sortingLayer() const { return sortingLayer_; }
   void SetSortingLayer(std::string layer) { SetDrawn(sortingLayer_, std::move(layer)); }
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
+
+ private:
+  Color color_ = Color::White();
+  std::string sortingLayer_ = "Default";
+  int sortingOrder_ = 0;
+};
+
+// A picture in the world, centred on its object. `sprite` names assets/sprites/<name>.svg.
+// `size` is the picture's size in world units at scale 1; negative scale flips it.
+// An empty `sprite` draws a plain rectangle of `color`.
+class SpriteRenderer final : public WorldDrawn {
+ public:
+  const std::string& sprite() const { return sprite_; }
+  void SetSprite(std::string sprite) { SetDrawn(sprite_, std::move(sprite)); }
   Vec2 size() const { return size_; }
   void SetSize(Vec2 size) { SetDrawn(size_, size); }
 
  private:
   std::string sprite_;
-  Color color_ = Color::White();
-  std::string sortingLayer_ = "Default";
-  int sortingOrder_ = 0;
   Vec2 size_{1, 1};
 };
 
 // A line through world points, `width` world units thick.
-class LineRenderer final : public Component {
+class LineRenderer final : public WorldDrawn {
  public:
-  bool Drawn() const override { return true; }
   const std::vector<Vec3>& positions() const { return positions_; }
   void SetPositions(std::vector<Vec3> positions) { SetDrawn(positions_, std::move(positions)); }
   // New points are at the origin.
@@ -48,35 +53,19 @@ class LineRenderer final : public Component {
   void SetPosition(std::size_t index, Vec3 position);  // an index past the end is ignored
   float width() const { return width_; }
   void SetWidth(float width) { SetDrawn(width_, width); }
-  Color color() const { return color_; }
-  void SetColor(Color color) { SetDrawn(color_, color); }
-  const std::string& sortingLayer() const { return sortingLayer_; }
-  void SetSortingLayer(std::string layer) { SetDrawn(sortingLayer_, std::move(layer)); }
-  int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
 
  private:
   std::vector<Vec3> positions_;
   float width_ = 0.05f;
-  Color color_ = Color::White();
-  std::string sortingLayer_ = "Default";
-  int sortingOrder_ = 0;
 };
 
 // Text floating in the world, centred on its object; `height` in world units.
-class TextMesh final : public Component {
+class TextMesh final : public WorldDrawn {
  public:
-  bool Drawn() const override { return true; }
   const std::string& text() const { return text_; }
   void SetText(std::string text) { SetDrawn(text_, std::move(text)); }
   float height() const { return height_; }
   void SetHeight(float height) { SetDrawn(height_, height); }
-  Color color() const { return color_; }
-  void SetColor(Color color) { SetDrawn(color_, color); }
-  const std::string& sortingLayer() const { return sortingLayer_; }
-  void SetSortingLayer(std::string layer) { SetDrawn(sortingLayer_, std::move(layer)); }
-  int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { SetDrawn(sortingOrder_, order); }
   // A dark rim keeps it readable over the board.
   bool outline() const { return outline_; }
   void SetOutline(bool outline) { SetDrawn(outline_, outline); }
@@ -84,9 +73,6 @@ class TextMesh final : public Component {
  private:
   std::string text_;
   float height_ = 0.4f;
-  Color color_ = Color::White();
-  std::string sortingLayer_ = "UI layer";
-  int sortingOrder_ = 0;
   bool outline_ = true;
 };
 
@@ -103,7 +89,7 @@ class ParticleBurst : public Component {
   float dotSize = 0.12f;
   Color color = Color::White();
   bool destroyWhenDone = true;
-  std::string sortingLayer = "Ball";  // above the board's bubbles
+  std::string sortingLayer = "Default";
   int sortingOrder = 0;
   // Fall of the dots, world units per second squared.
   static constexpr float kGravity = 6;

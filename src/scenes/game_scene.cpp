@@ -149,6 +149,7 @@ Ref<GameObject> BuildCanvas(Engine& e) {
     label->SetLocalPosition({0, -0.15f, 0});
     auto& text = label->AddComponent<TextMesh>();
     text.SetHeight(0.42f);
+    text.SetSortingLayer("UI layer");
     auto& behaviour = pot->AddComponent<Pot>();
     behaviour.score = potScores[i];
     behaviour.splashPrefab = MakePotSplash;

@@ -80,6 +80,7 @@ Ref<GameObject> MakePopupScore(Engine& engine) {
   auto& text = root->AddComponent<TextMesh>();
   text.SetHeight(0.45f);
   text.SetColor(Color::Rgb(0xfff3a0));
+  text.SetSortingLayer("UI layer");
   return root;
 }
 
@@ -88,6 +89,7 @@ Ref<GameObject> MakeBubbleExplosion(Engine& engine) {
   auto& burst = root->AddComponent<ParticleBurst>();
   burst.count = 10;
   burst.color = Color::Rgb(0xffffff, 0.9f);
+  burst.sortingLayer = "Ball";  // above the board's bubbles
   return root;
 }
 
@@ -95,6 +97,7 @@ Ref<GameObject> MakePotSplash(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("Splash");
   auto& drops = root->AddComponent<ParticleBurst>();
   drops.count = 14;
+  drops.sortingLayer = "Ball";
   drops.speed = 2.5f;
   drops.lifetime = 0.8f;
   drops.dotSize = 0.14f;
