@@ -137,12 +137,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: solve_level --level N [--levels DIR] [--seed S] [--fine] [--tries K]\n");
     return 2;
   }
-  for (int t = 0; t < tries; ++t) {
-    std::vector<Aim> script;
-    if (Search(level, levels, seed, fine, t, script)) {
-      for (const Aim& a : script) std::printf("shoot %.2f %.2f\n", a.x, a.y);
-      return 0;
-    }
+  // The winning script, or the last try's for a look at where it went wrong.
+  std::vector<Aim> script;
+  bool won = false;
+  for (int t = 0; t < tries && !won; ++t) {
+    script.clear();
+    won = Search(level, levels, seed, fine, t, script);
   }
-  return 1;
+  for (const Aim& a : script) std::printf("shoot %.2f %.2f\n", a.x, a.y);
+  return won ? 0 : 1;
 }

@@ -79,8 +79,7 @@ void ball::checkNearestColor() {
     DestroyCor(group, 1e-5f);
     if (m) m->CheckFreeChicken();
   } else if (m) {
-    m->bounceCounter += 1;
-    m->SetComboCount(0);
+    m->CountMiss();
   }
   // The running sequence holds the list too: emptying it is what paces a big group.
   group->clear();

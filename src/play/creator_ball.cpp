@@ -374,11 +374,9 @@ Routine creatorBall::MoveUpDownCor(bool inGame) {
     }
   }
 
-  const GameState s = GamePlay::GameStatus();
-  if (s == GameState::BlockedGame)
-    GamePlay::SetGameStatus(GameState::PreTutorial);
-  else if (s != GameState::GameOver && s != GameState::Win)
-    GamePlay::SetGameStatus(GameState::Playing);
+  // The state's own rule keeps a menu's pause, its resume and the end of the level.
+  GamePlay::SetGameStatus(GamePlay::GameStatus() == GameState::BlockedGame ? GameState::PreTutorial
+                                                                         : GameState::Playing);
 }
 
 }  // namespace hp

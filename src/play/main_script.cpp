@@ -95,7 +95,7 @@ void mainscript::Update() {
   if (TargetsReached(state)) {
     if (GameObject* settings = e.Find("Settings")) settings->SetActive(false);
     GamePlay::SetGameStatus(GameState::Win);
-  } else if (LevelData::LimitAmount() <= 0 && state == GameState::Playing && !newBall) {
+  } else if (LevelData::LimitAmount() <= 0 && state == GameState::Playing && !newBall && hubChecks_ == 0) {
     GamePlay::SetGameStatus(GameState::GameOver);
   }
 
@@ -113,9 +113,8 @@ void mainscript::ResolveShot() {
   } else {
     // A shot that ended off the board burst nothing, but it was played.
     --lostShots_;
-    countOfPreparedToDestroy = 0;
-    bounceCounter += 1;
-    SetComboCount(0);
+    countOfPreparedToDestroy = 1;
+    CountMiss();
   }
   LevelData::SetLimitAmount(LevelData::LimitAmount() - 1);
   const int s = stage;
@@ -130,6 +129,11 @@ void mainscript::ResolveShot() {
 }
 
 void mainscript::ShotLost() { ++lostShots_; }
+
+void mainscript::CountMiss() {
+  bounceCounter += 1;
+  SetComboCount(0);
+}
 
 void mainscript::UpdateStars() {
   if (score >= LevelData::star1 && stars <= 0) stars = 1;

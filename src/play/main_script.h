@@ -121,6 +121,8 @@ class mainscript : public Component {
   // A launched shot ended without settling into a cell (popped, caught, gone): it is
   // resolved as a shot that burst nothing, so every shot launched is one move.
   void ShotLost();
+  // A shot that burst nothing: one more towards a drop, and the combo is broken.
+  void CountMiss();
   // The goal of the level's mode is met in this state.
   bool TargetsReached(GameState state) const;
 
@@ -129,6 +131,7 @@ class mainscript : public Component {
   Routine CheckFreeChickenCor();
   bool hubFreed_ = false;
   unsigned holdTicket_ = 0;  // grows with every hub check: only the latest ends the hold
+  int hubChecks_ = 0;        // hub checks under way
   int lostShots_ = 0;        // shots that ended off the board, waiting to be resolved
   bool CentreIsFree() const;
   Routine ShowArrows();

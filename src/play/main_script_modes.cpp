@@ -7,6 +7,7 @@
 #include "play/bouncer.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "play/smooth_move.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/value_curve.h"
@@ -28,7 +29,9 @@ bool mainscript::TargetsReached(GameState state) const {
 }
 
 void mainscript::CheckFreeChicken() {
-  if (LevelData::mode == ModeGame::Rounded && GamePlay::GameStatus() == GameState::Playing)
+  // Also under a menu or during a hold: a burst or a fall then may be what frees the hub.
+  const GameState s = GamePlay::GameStatus();
+  if (LevelData::mode == ModeGame::Rounded && s != GameState::Win && s != GameState::GameOver)
     StartRoutine(CheckFreeChickenCor());
 }
 
@@ -47,6 +50,12 @@ bool mainscript::CentreIsFree() const {
 Routine mainscript::CheckFreeChickenCor() {
   Engine& e = engine();
   const unsigned hold = ++holdTicket_;
+  // While a check is under way the level is not lost: the hub may yet be free.
+  ++hubChecks_;
+  struct Underway {
+    int& checks;
+    ~Underway() { --checks; }
+  } underway{hubChecks_};
   co_await EndOfFrame{};
   // A menu opened in this frame keeps its pause; the check goes on under it.
   if (GamePlay::GameStatus() == GameState::Playing) GamePlay::SetGameStatus(GameState::WaitForTarget2);
@@ -72,8 +81,9 @@ Routine mainscript::CheckFreeChickenCor() {
   if (SpriteRenderer* sprite = centre->GetComponent<SpriteRenderer>()) sprite->SetSortingLayer("UI layer");
   // A dip, then up and away to the counter, spinning.
   const Vec3 from = centre->position();
-  ValueCurve x{{0, from.x}, {0.5f, 2.3f}};
-  ValueCurve y{{0, from.y}, {0.5f, 6}};
+  const Vec3 to = TargetCounterInWorld(e, {2.3f, 6, 0});
+  ValueCurve x{{0, from.x}, {0.5f, to.x}};
+  ValueCurve y{{0, from.y}, {0.5f, to.y}};
   y.AddKey(0.2f, from.y - 1);
   const double start = e.time();
   for (;;) {

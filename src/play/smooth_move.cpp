@@ -25,12 +25,11 @@ void SmoothMove::Awake() {
   StartRoutine(Fly());
 }
 
-Vec3 SmoothMove::CounterInWorld() {
-  Engine& e = engine();
-  const GameObject* counter = e.FindAny(kCounterPath);
+Vec3 TargetCounterInWorld(Engine& e, Vec3 otherwise) {
+  const GameObject* counter = e.FindAny("Canvas/TopBar/TargetIcon");
   const UiRect* rect = counter && counter->activeInHierarchy() ? counter->GetComponent<UiRect>() : nullptr;
   const Camera* cam = e.mainCamera();
-  if (!rect || !cam) return targetPos;
+  if (!rect || !cam) return otherwise;
   const UiRect::Rect r = rect->ScreenRect();
   Vec3 at = cam->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
   at.z = 0;
@@ -42,7 +41,7 @@ Routine SmoothMove::Fly() {
   GameObject& self = gameObject();
   const Vec3 p0 = self.position();
   // The HUD keeps its place on screen while the star flies, so the target is read once.
-  const Vec3 to = CounterInWorld();
+  const Vec3 to = TargetCounterInWorld(engine(), targetPos);
   ValueCurve x{{0, p0.x}, {0.5f, to.x}};
   ValueCurve y{{0, p0.y}, {0.5f, to.y}};
   y.AddKey(0.2f, p0.y - 4);

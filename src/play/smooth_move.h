@@ -4,11 +4,15 @@
 
 namespace hp {
 
+class Engine;
+
+// The centre of the HUD's target counter in the world, as the camera shows it now: where a
+// collected target flies. `otherwise` when no counter is on screen.
+Vec3 TargetCounterInWorld(Engine& engine, Vec3 otherwise);
+
 // A collected target star: counts itself and flies to the target counter.
 class SmoothMove : public Component {
  public:
-  // The HUD's target counter, whose place on screen is where a star flies.
-  static constexpr const char* kCounterPath = "Canvas/TopBar/TargetIcon";
   // Where a star flies when no counter is on screen.
   Vec3 targetPos{2.3f, 6.0f, 0};
 
@@ -16,8 +20,6 @@ class SmoothMove : public Component {
 
  private:
   Routine Fly();
-  // The counter's centre in the world as the camera shows it now; targetPos without one.
-  Vec3 CounterInWorld();
 };
 
 }  // namespace hp

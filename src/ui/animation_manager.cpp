@@ -14,11 +14,13 @@ void AnimationManager::ShowSettings(GameObject* menu) {
   if (!menu) return;
   const bool inPlay = e.ActiveSceneName() == "game";
   if (menu->activeSelf()) {
-    menu->SetActive(false);
     if (inPlay) {
       e.log().Info(std::string("[pause-off] state -> ") + GameStateName(GamePlay::GameStatus()));
       GamePlay::SetGameStatus(GameState::WaitAfterClose, menu);
+      // A pause this menu did not make is not its to end: it stays up over that pause.
+      if (GamePlay::GameStatus() == GameState::Pause) return;
     }
+    menu->SetActive(false);
     return;
   }
   if (inPlay) {

@@ -108,20 +108,23 @@ TEST(StateRules, AFreedHubWinsWheneverAMenuIsOpenedAroundIt) {
   std::vector<int> openings;
   for (int f = 0; f < kCheck - 5; f += 10) openings.push_back(f);
   for (int f = kCheck - 5; f <= kCheck + 3; ++f) openings.push_back(f);
-  for (const int openAt : openings)
-    for (const int shownFor : {20, 120}) {
-      SCOPED_TRACE("menu at frame " + std::to_string(openAt) + " for " + std::to_string(shownFor));
-      auto game = OpenPlaying(70);
-      ASSERT_TRUE(game);
-      HandOver(SettleShot(*game, 9, 4, BallColor::red));
-      RunWithMenu(*game, openAt, openAt + shownFor, kCheck + shownFor + 240);
-      ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::Win; }, 3));
-      EXPECT_EQ(mainscript::Instance->TargetCounter, 1);
-      game->RunSeconds(4);  // the bonus shots spend the moves left
-      EXPECT_EQ(GamePlay::GameStatus(), GameState::Win);
-      EXPECT_EQ(Entered(*game, "Win"), 1);
-      EXPECT_EQ(Entered(*game, "GameOver"), 0);
-    }
+  for (const bool lastMove : {false, true})
+    for (const int openAt : openings)
+      for (const int shownFor : {20, 120}) {
+        SCOPED_TRACE(std::string(lastMove ? "last move, " : "") + "menu at frame " + std::to_string(openAt) +
+                     " for " + std::to_string(shownFor));
+        auto game = OpenPlaying(70);
+        ASSERT_TRUE(game);
+        if (lastMove) LevelData::SetLimitAmount(1);
+        HandOver(SettleShot(*game, 9, 4, BallColor::red));
+        RunWithMenu(*game, openAt, openAt + shownFor, kCheck + shownFor + 240);
+        ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::Win; }, 3));
+        EXPECT_EQ(mainscript::Instance->TargetCounter, 1);
+        game->RunSeconds(4);  // the bonus shots spend the moves left
+        EXPECT_EQ(GamePlay::GameStatus(), GameState::Win);
+        EXPECT_EQ(Entered(*game, "Win"), 1);
+        EXPECT_EQ(Entered(*game, "GameOver"), 0);
+      }
 }
 
 // Fixture 71: the first burst leaves blue; the shot that clears blue comes during the hold,
@@ -138,6 +141,23 @@ TEST(StateRules, TheLastColourClearedDuringTheHoldWins) {
     HandOver(SettleShot(*game, 9, 4, BallColor::red));
     game->RunFrames(at);
     HandOver(SettleShot(*game, 8, 8, BallColor::blue));
+    ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::Win; }, 8))
+        << "ended in " << GameStateName(GamePlay::GameStatus());
+    EXPECT_EQ(Entered(*game, "GameOver"), 0);
+  }
+}
+
+// Fixture 79: blue holds up the last green. The shot that clears blue comes during the hold;
+// green falls in its sweep, and a menu opened at any frame of that sweep still ends in a win.
+TEST(StateRules, AHubFreedByAFallUnderAMenuWins) {
+  for (int openAt = 0; openAt <= 90; openAt += 3) {
+    SCOPED_TRACE("menu at frame " + std::to_string(openAt) + " of the sweep");
+    auto game = OpenPlaying(79);
+    ASSERT_TRUE(game);
+    HandOver(SettleShot(*game, 9, 4, BallColor::red));
+    game->RunFrames(170);
+    HandOver(SettleShot(*game, 8, 8, BallColor::blue));
+    RunWithMenu(*game, openAt, openAt + 110, 400);
     ASSERT_TRUE(game->RunUntil([] { return GamePlay::GameStatus() == GameState::Win; }, 8))
         << "ended in " << GameStateName(GamePlay::GameStatus());
     EXPECT_EQ(Entered(*game, "GameOver"), 0);

@@ -8,6 +8,8 @@
 #include "play/lock_level_rounded.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/camera.h"
 #include "settle.h"
 #include "shot_support.h"
 #include "ui/sound_base.h"
@@ -183,8 +185,11 @@ TEST(Wheel, TheLastColouredBurstFreesTheHubThreeSecondsLaterAndWins) {
   EXPECT_NE(hubRef->rotation().ZDegrees(), 0) << "spinning";
   game->RunSeconds(0.48);
   ASSERT_TRUE(hubRef);
-  EXPECT_NEAR(hubRef->position().x, 2.3f, 0.05f);
-  EXPECT_NEAR(hubRef->position().y, 6.0f, 0.05f);
+  // At the HUD's target counter.
+  const UiRect::Rect r = game->engine().FindAny("Canvas/TopBar/TargetIcon")->GetComponent<UiRect>()->ScreenRect();
+  const Vec3 counter = game->engine().mainCamera()->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
+  EXPECT_NEAR(hubRef->position().x, counter.x, 0.05f);
+  EXPECT_NEAR(hubRef->position().y, counter.y, 0.05f);
   game->RunSeconds(0.2);
   EXPECT_FALSE(hubRef) << "gone 0.6 s after it set off";
   EXPECT_EQ(m.TargetCounter, 1);
@@ -231,7 +236,7 @@ TEST(Wheel, AShotLostAtTheTopPopsAndPlayGoesOn) {
   }
 }
 
-TEST(Wheel, TheHubCheckRunsOnlyInRoundedLevelsWhilePlaying) {
+TEST(Wheel, TheHubCheckRunsOnlyInRoundedLevelsAndAMenuKeepsItsPause) {
   struct Case {
     const char* what;
     int level;
