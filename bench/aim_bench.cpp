@@ -8,6 +8,7 @@
 #include <string>
 
 #include "headless_game.h"
+#include "open_level.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
@@ -26,13 +27,8 @@ std::filesystem::path WriteFullBoard() {
 }
 
 std::unique_ptr<hp::HeadlessGame> OpenFullBoard() {
-  hp::HeadlessOptions o;
-  o.level = 1;
-  o.levels = WriteFullBoard();
-  o.captureLog = true;
-  std::string error;
-  auto game = hp::HeadlessGame::Start(std::move(o), &error);
-  if (!game || !game->CloseGoalPanel()) return nullptr;
+  auto game = hp::bench::OpenPlaying(1, WriteFullBoard());
+  if (!game) return nullptr;
   game->RunUntil([] { return hp::GamePlay::GameStatus() == hp::GameState::Playing; }, 5);
   game->RunSeconds(3);  // the opening scroll is over
   return game;

@@ -8,6 +8,7 @@
 
 #include "creatures/bug.h"
 #include "headless_game.h"
+#include "open_level.h"
 #include "play/creator_ball.h"
 #include "play/ball.h"
 #include "play/game_play.h"
@@ -27,13 +28,8 @@ std::filesystem::path WriteLevel() {
 }
 
 std::unique_ptr<hp::HeadlessGame> Open(const std::filesystem::path& levels) {
-  hp::HeadlessOptions o;
-  o.level = 1;
-  o.levels = levels;
-  o.captureLog = true;
-  std::string error;
-  auto game = hp::HeadlessGame::Start(std::move(o), &error);
-  if (!game || !game->CloseGoalPanel()) return nullptr;
+  auto game = hp::bench::OpenPlaying(1, levels);
+  if (!game) return nullptr;
   game->RunSeconds(3);  // scrolled in, the level's two bugs seated
   return game;
 }

@@ -15,6 +15,7 @@
 
 #include "game_setup.h"
 #include "headless_game.h"
+#include "open_level.h"
 #include "pop_board.h"
 #include "play/creator_ball.h"
 #include "play/grid.h"
@@ -53,18 +54,13 @@ class SoftwareTarget final : public hp::RenderBackend {
 // Level 20 (36 rows), its goal panel closed and its opening scroll over.
 std::unique_ptr<hp::HeadlessGame> OpenLevel(int level, bool drawn, SoftwareTarget** target = nullptr,
                                             const std::filesystem::path& levels = {}) {
-  hp::HeadlessOptions o;
-  o.level = level;
-  o.levels = levels;
-  o.captureLog = true;
+  std::unique_ptr<SoftwareTarget> t;
   if (drawn) {
-    auto t = std::make_unique<SoftwareTarget>(hp::FindAssetsDir({}));
+    t = std::make_unique<SoftwareTarget>(hp::FindAssetsDir({}));
     if (target) *target = t.get();
-    o.renderer = std::move(t);
   }
-  std::string error;
-  auto game = hp::HeadlessGame::Start(std::move(o), &error);
-  if (!game || !game->CloseGoalPanel()) return nullptr;
+  auto game = hp::bench::OpenPlaying(level, levels, std::move(t));
+  if (!game) return nullptr;
   game->RunUntil([] { return hp::GamePlay::GameStatus() == hp::GameState::Playing; }, 5);
   game->RunSeconds(3);
   return game;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "headless_game.h"
+#include "open_level.h"
 #include "pop_board.h"
 #include "play/creator_ball.h"
 #include "play/grid.h"
@@ -17,13 +18,8 @@
 namespace {
 
 std::unique_ptr<hp::HeadlessGame> OpenBoard(const std::filesystem::path& levels) {
-  hp::HeadlessOptions o;
-  o.level = 1;
-  o.levels = levels;
-  o.captureLog = true;
-  std::string error;
-  auto game = hp::HeadlessGame::Start(std::move(o), &error);
-  if (!game || !game->CloseGoalPanel()) return nullptr;
+  auto game = hp::bench::OpenPlaying(1, levels);
+  if (!game) return nullptr;
   game->RunUntil([] { return hp::GamePlay::GameStatus() == hp::GameState::Playing; }, 5);
   game->RunSeconds(2);  // the opening scroll is over
   return game;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "headless_game.h"
+#include "open_level.h"
 #include "play/grid.h"
 #include "play/ball.h"
 #include "play/game_play.h"
@@ -34,13 +35,8 @@ std::filesystem::path WriteLevels() {
 }
 
 std::unique_ptr<hp::HeadlessGame> Open(int level) {
-  hp::HeadlessOptions o;
-  o.level = level;
-  o.levels = WriteLevels();
-  o.captureLog = true;
-  std::string error;
-  auto game = hp::HeadlessGame::Start(std::move(o), &error);
-  if (!game || !game->CloseGoalPanel()) return nullptr;
+  auto game = hp::bench::OpenPlaying(level, WriteLevels());
+  if (!game) return nullptr;
   game->RunSeconds(2);
   return game;
 }

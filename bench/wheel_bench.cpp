@@ -7,6 +7,7 @@
 #include <string>
 
 #include "headless_game.h"
+#include "open_level.h"
 #include "play/game_play.h"
 #include "play/lock_level_rounded.h"
 
@@ -27,13 +28,8 @@ std::filesystem::path WriteWheel() {
 }
 
 std::unique_ptr<hp::HeadlessGame> OpenWheel() {
-  hp::HeadlessOptions o;
-  o.level = 1;
-  o.levels = WriteWheel();
-  o.captureLog = true;
-  std::string error;
-  auto game = hp::HeadlessGame::Start(std::move(o), &error);
-  if (!game || !game->CloseGoalPanel()) return nullptr;
+  auto game = hp::bench::OpenPlaying(1, WriteWheel());
+  if (!game) return nullptr;
   game->RunSeconds(1);
   return game;
 }

@@ -6,16 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -f build-web/index.html ] || { echo "no build-web/: run scripts/build-web.sh first" >&2; exit 2; }
 
-missing=()
-dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+packages=(chromium)
+command -v npm >/dev/null || packages+=(npm)
+bash scripts/install-packages.sh "${packages[@]}"
 
 # The driver library lives outside the clone, like the wasm libraries.
 modules=${XDG_CACHE_HOME:-$HOME/.cache}/hexpop-web-test

@@ -29,4 +29,13 @@ inline std::unique_ptr<HeadlessGame> StartFixture(int level, std::uint64_t seed 
   return StartGame(FixtureOptions(level, seed));
 }
 
+// The fixture with its goal panel closed, as a player starts it.
+inline std::unique_ptr<HeadlessGame> Playing(int level) {
+  auto game = StartFixture(level);
+  if (game) {
+    EXPECT_TRUE(game->CloseGoalPanel());
+  }
+  return game;
+}
+
 }  // namespace hp::testing

@@ -9,14 +9,10 @@
 namespace hp {
 namespace {
 
+using testing::Playing;
+
 using testing::Fire;
 using testing::Flying;
-
-std::unique_ptr<HeadlessGame> Playing(int level) {
-  auto game = testing::StartFixture(level);
-  EXPECT_TRUE(game->CloseGoalPanel());
-  return game;
-}
 
 bool Shown(HeadlessGame& game, const char* path) {
   GameObject* g = game.engine().FindAny(path);

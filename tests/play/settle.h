@@ -15,9 +15,8 @@ namespace hp::testing {
 
 // The fixture with its goal panel closed, in play.
 inline std::unique_ptr<HeadlessGame> OpenPlaying(int level) {
-  auto game = StartFixture(level);
+  auto game = Playing(level);
   if (!game) return nullptr;
-  EXPECT_TRUE(game->CloseGoalPanel());
   game->RunSeconds(0.5);
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
   return game;

@@ -14,17 +14,13 @@
 namespace hp {
 namespace {
 
+using testing::Playing;
+
 using testing::CatapultBubble;
 using testing::Fire;
 using testing::Flying;
 using testing::StartFixture;
 using testing::VelocityOf;
-
-std::unique_ptr<HeadlessGame> Playing(int level) {
-  auto game = StartFixture(level);
-  EXPECT_TRUE(game->CloseGoalPanel());
-  return game;
-}
 
 TEST(ShotFlight, LaunchNeedsAReleaseAboveTheLineAndNoShotAlive) {
   struct Case {

@@ -14,17 +14,13 @@
 namespace hp {
 namespace {
 
+using testing::Playing;
+
 using testing::CatapultBubble;
 using testing::Fire;
 using testing::Flying;
 using testing::Launchable;
 using testing::SecondBubble;
-
-std::unique_ptr<HeadlessGame> Playing(int level) {
-  auto game = testing::StartFixture(level);
-  EXPECT_TRUE(game->CloseGoalPanel());
-  return game;
-}
 
 // Both waiting bubbles in their boxes, neither on its way.
 bool Resting(HeadlessGame& game) {
