@@ -204,17 +204,21 @@ TEST(GameState, WinRunsOnceAddsALifeAndClearsTheField) {
 }
 
 TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
+  auto start = [](bool dev) {
+    HeadlessOptions o = testing::FixtureOptions(1);
+    o.dev = dev;
+    auto game = testing::StartGame(std::move(o));
+    EXPECT_TRUE(game && game->CloseGoalPanel());
+    return game;
+  };
   auto press = [](HeadlessGame& game, const char* key) {
     game.input().HoldKey(key);
     game.RunFrames(1);
     game.input().ReleaseKey(key);
   };
   for (bool dev : {false, true}) {
-    HeadlessOptions o = testing::FixtureOptions(1);
-    o.dev = dev;
-    auto game = testing::StartGame(std::move(o));
+    auto game = start(dev);
     ASSERT_TRUE(game);
-    ASSERT_TRUE(game->CloseGoalPanel());
     press(*game, "m");
     EXPECT_FLOAT_EQ(LevelData::LimitAmount(), dev ? 1.0f : 20.0f);
     press(*game, "d");
@@ -223,12 +227,10 @@ TEST(GameState, DeveloperKeysOnlyWithTheDevFlag) {
     press(*game, "w");
     EXPECT_EQ(GamePlay::GameStatus() == GameState::Win, dev);
   }
+  // A won level stays won: L gets a level of its own.
   for (bool dev : {false, true}) {
-    HeadlessOptions o = testing::FixtureOptions(1);
-    o.dev = dev;
-    auto game = testing::StartGame(std::move(o));
+    auto game = start(dev);
     ASSERT_TRUE(game);
-    ASSERT_TRUE(game->CloseGoalPanel());
     press(*game, "l");
     EXPECT_EQ(GamePlay::GameStatus(), dev ? GameState::GameOver : GameState::Playing);
   }
