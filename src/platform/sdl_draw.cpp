@@ -34,7 +34,6 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
 SdlDraw::~SdlDraw() = default;
 
 void SdlDraw::DropCaches() {
-  placed_ = {};
   sprites_.Clear();
   texts_.Clear();
   discSizes_ = {};
@@ -42,8 +41,6 @@ void SdlDraw::DropCaches() {
   ReleaseFreedMemory();
   expiredBytes_ = 0;
 }
-
-constexpr std::uint64_t kFingerprintSeed = 1469598103934665603ull;
 
 void SdlDraw::Draw(Engine& engine) {
   Paint(engine);
@@ -73,57 +70,14 @@ bool SdlDraw::DrawIfChanged(Engine& engine) {
     return false;
   }
   lookedAt_ = key;
-  dry_ = true;
-  fingerprint_ = kFingerprintSeed;
   Paint(engine);
-  dry_ = false;
-  if (drawnValid_ && fingerprint_ == drawnFingerprint_) {
-    ExpireCaches(false);
-    return false;
-  }
-  const std::uint64_t wanted = fingerprint_;
-  Paint(engine);
-  drawnFingerprint_ = wanted;
   drawnValid_ = true;
   return true;
 }
 
-namespace {
-
-// One step of a 64-bit multiply-xorshift mix: every input bit reaches every output bit.
-std::uint64_t MixWord(std::uint64_t h, std::uint64_t v) {
-  h = (h ^ v) * 0xff51afd7ed558ccdull;
-  return h ^ (h >> 32);
-}
-
-}  // namespace
-
-template <class T>
-void SdlDraw::Mix(const T& value) {
-  // Every mixed type is plain numbers without padding, at most eight bytes.
-  static_assert(sizeof(T) <= 8);
-  std::uint64_t v = 0;
-  std::memcpy(&v, &value, sizeof(T));
-  fingerprint_ = MixWord(fingerprint_, v);
-}
-
-void SdlDraw::Mix(const std::string& text) {
-  Mix(text.size());
-  for (std::size_t i = 0; i < text.size(); i += 8) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, text.data() + i, std::min<std::size_t>(8, text.size() - i));
-    fingerprint_ = MixWord(fingerprint_, v);
-  }
-}
-
-void SdlDraw::Mix(Color c) {
-  Mix(Vec2{c.r, c.g});
-  Mix(Vec2{c.b, c.a});
-}
-
 void SdlDraw::Paint(Engine& engine) {
   // What is drawn now is used now, not in a frame still to be ended.
-  if (!dry_) EndStillFrames();
+  EndStillFrames();
   log_ = &engine.log();
   sprites_.SetLog(log_);
   texts_.SetLog(log_);
@@ -140,31 +94,24 @@ void SdlDraw::Paint(Engine& engine) {
   Collect(engine);
 
   std::size_t from = 0;
-  if (dry_) {
-    Mix(density_);
-    Mix(screen.x);
-    Mix(screen.y);
-    FillRect(back, 0, 0, screen.x, screen.y);
+  const bool whole = FillsOutput(screen);
+  const std::size_t cover = whole ? CoveringItem(engine) : items_.size();
+  if (cover < items_.size()) {
+    from = cover;  // an opaque picture over every pixel: nothing drawn before it would show
+  } else if (whole) {
+    const SDL_Color c = ToSdl(back);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
   } else {
-    const bool whole = FillsOutput(screen);
-    const std::size_t cover = whole ? CoveringItem(engine) : items_.size();
-    if (cover < items_.size()) {
-      from = cover;  // an opaque picture over every pixel: nothing drawn before it would show
-    } else if (whole) {
-      const SDL_Color c = ToSdl(back);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-      SDL_RenderClear(renderer_);
-    } else {
-      // Outside the screen (the letterbox bars) stays black.
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-      SDL_RenderClear(renderer_);
-      FillRect(back, 0, 0, screen.x, screen.y);
-    }
+    // Outside the screen (the letterbox bars) stays black.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    FillRect(back, 0, 0, screen.x, screen.y);
   }
   DrawWorld(engine, from);
   DrawInterface(engine);
 
-  if (!dry_) ExpireCaches(true);
+  ExpireCaches(true);
 }
 
 bool SdlDraw::FillsOutput(Vec2 screen) const {
@@ -253,7 +200,6 @@ void SdlDraw::Collect(Engine& engine) {
       default: break;
     }
   });
-  if (dry_) return;
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
   });
@@ -287,36 +233,11 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
   if (!camera) return;
   const Vec2 screen = engine.screenSize();
   const float ppu = camera->pixelsPerUnit();
-  // Items come in runs of siblings (the board's bubbles, its cells): their parents' chain is
-  // walked once a run.
-  const GameObject* runParent = nullptr;
-  std::uint64_t runParentStamp = 0;
   for (std::size_t i = from; i < items_.size(); ++i) {
     const Item& item = items_[i];
-    // Unsorted when dry: where each one goes in the drawing order is part of the picture.
-    auto place = [&] {
-      if (dry_) Mix(std::uint64_t(std::uint32_t(item.layer)) << 32 | std::uint32_t(item.order));
-    };
     GameObject& g = item.component->gameObject();
-    DrawnPose real;
-    Vec3 scale;
-    if (dry_) {
-      if (placed_.size() <= i) placed_.resize(i + 1);
-      Placed& p = placed_[i];
-      const GameObject* parent = g.parentPtr();
-      if (parent != runParent || !parent) {
-        runParent = parent;
-        runParentStamp = parent ? parent->TransformStamp() : 0;
-      }
-      const std::uint64_t stamp = g.TransformStampUnder(runParentStamp);
-      if (p.component != item.component || p.serial != item.component->serial() || p.stamp != stamp)
-        p = {item.component, item.component->serial(), stamp, g.position(), g.lossyScale(), g.rotation().ZDegrees()};
-      real = {p.position, p.degrees};
-      scale = p.scale;
-    } else {
-      real = {g.position(), g.rotation().ZDegrees()};
-      scale = g.lossyScale();
-    }
+    const DrawnPose real{g.position(), g.rotation().ZDegrees()};
+    const Vec3 scale = g.lossyScale();
     const DrawnPose pose = DrawnPoseOf(engine, g, real);
     const Vec2 at = camera->WorldToScreenPoint(pose.position);
     // SDL turns clockwise on screen, the world anticlockwise.
@@ -326,33 +247,22 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
       const float w = s->size().x * std::abs(scale.x) * ppu, h = s->size().y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
       const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
-      place();
       DrawSprite(s->sprite(), s->color(), at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
     } else if (item.kind == Kind::kLine) {
       auto* l = static_cast<LineRenderer*>(item.component);
       std::vector<Vec2> points;
       for (const Vec3& p : l->positions()) points.push_back(camera->WorldToScreenPoint(p));
-      place();
       DrawLine(points, l->width() * ppu, l->color());
     } else if (item.kind == Kind::kText) {
       auto* t = static_cast<TextMesh*>(item.component);
-      place();
       DrawText(t->text(), t->height() * std::abs(scale.y) * ppu, 1, {t->color(), t->outline(), TextAlign::kCenter}, 0,
                at.x, at.y, angle);
     } else if (item.kind == Kind::kParticles) {
       auto* p = static_cast<ParticleBurst*>(item.component);
       if (p->particles().empty() || p->lifetime <= 0) continue;
-      place();
       Color c = p->color;
       c.a *= std::clamp(1.0f - p->age() / p->lifetime, 0.0f, 1.0f);
       const float d = p->dotSize * std::abs(scale.x) * ppu;
-      if (dry_) {
-        Mix(5);
-        Mix(c);
-        Mix(d);
-        for (const auto& dot : p->particles()) Mix(camera->WorldToScreenPoint(pose.position + Vec3(dot.position)));
-        continue;
-      }
       SDL_Texture* disc = Disc();
       if (!disc || d <= 0) continue;
       // Only the size: the tint fades every frame.
@@ -416,15 +326,6 @@ void SdlDraw::DrawInterface(Engine& engine) {
 void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
                          double angle, SDL_RendererFlip flip, float grow) {
   if (w <= 0 || h <= 0) return;
-  if (dry_) {
-    Mix(1);
-    Mix(sprite);
-    Mix(color);
-    for (float v : {cx, cy, w, h, grow}) Mix(v);
-    Mix(angle);
-    Mix(int(flip));
-    return;
-  }
   const float steady = grow > 0 ? density_ / grow : density_;
   const bool plain = angle == 0 && flip == SDL_FLIP_NONE;
   SDL_Color c = ToSdl(color);
@@ -448,12 +349,6 @@ void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float
 
 void SdlDraw::FillRect(Color color, float x, float y, float w, float h) {
   if (w <= 0 || h <= 0) return;
-  if (dry_) {
-    Mix(2);
-    Mix(color);
-    for (float v : {x, y, w, h}) Mix(v);
-    return;
-  }
   const SDL_Color c = ToSdl(color);
   // Blending an opaque colour gives the colour itself; the software renderer's plain fill is
   // many times faster than its blended one.
@@ -464,14 +359,6 @@ void SdlDraw::FillRect(Color color, float x, float y, float w, float h) {
 }
 
 void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color) {
-  if (dry_) {
-    Mix(3);
-    Mix(width);
-    Mix(color);
-    Mix(input.size());
-    for (const Vec2& p : input) Mix(p);
-    return;
-  }
   std::vector<Vec2> points;
   for (const Vec2& p : input)
     if (points.empty() || !PointsEqual(points.back(), p)) points.push_back(p);
@@ -513,16 +400,6 @@ void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color)
 
 void SdlDraw::DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
                        float x, float y, double angle) {
-  if (dry_) {
-    Mix(4);
-    Mix(text);
-    for (float v : {pixels, grow, wrapWidth, x, y}) Mix(v);
-    Mix(style.color);
-    Mix(style.outline);
-    Mix(int(style.align));
-    Mix(angle);
-    return;
-  }
   const float exact = pixels * density_;
   if (text.empty() || exact < 2 || grow <= 0) return;
   const int size = TextCache::FontSizeFor(exact);

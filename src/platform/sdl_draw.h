@@ -31,10 +31,9 @@ class SdlDraw final : public RenderBackend {
   SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir);
   ~SdlDraw() override;
   void Draw(Engine& engine) override;
-  // Draws the frame unless it asks for exactly the picture drawn by the last call; true when
-  // it drew. Every drawing call and its arguments make a fingerprint of the picture. A frame
-  // in which the engine noted no change since the last look, and no body moves, is not
-  // looked at at all.
+  // Draws the frame unless nothing it is drawn from changed since the last call; true when it
+  // drew. The engine notes every change to what is drawn (its revisions); a frame with none
+  // noted, the same screen and no body moving shows the picture already on the target.
   bool DrawIfChanged(Engine& engine);
   // The next DrawIfChanged draws whatever it finds: what was shown is gone or stale (the
   // window was exposed or resized, the renderer lost its targets).
@@ -95,20 +94,15 @@ class SdlDraw final : public RenderBackend {
   };
   // What a component draws, by its type; noted on the component at the first look.
   static Kind KindOf(Component& c);
-  // The whole frame; with dry_ set it only feeds the fingerprint.
+  // The whole frame.
   void Paint(Engine& engine);
-  template <class T>
-  void Mix(const T& value);
-  void Mix(const std::string& text);
-  void Mix(Color c);
   struct Item {
     int layer;
     int order;
     Component* component;
     Kind kind;
   };
-  // This frame's world drawables into items_, in drawing order (in creation order for the
-  // fingerprint, which takes each one's layer and order instead), and its canvases.
+  // This frame's world drawables into items_, in drawing order, and its canvases.
   void Collect(Engine& engine);
   // The last item that is an opaque, upright picture over every output pixel; items_.size()
   // when there is none.
@@ -144,15 +138,6 @@ class SdlDraw final : public RenderBackend {
   Log* log_ = nullptr;
   SdlPtr<SDL_Texture> disc_;
   ExactSizes discSizes_;
-  // An item's world transform as the last fingerprint found it, valid while its object's
-  // transform stamp stays: working it out through the parents costs more than the rest.
-  struct Placed {
-    const Component* component = nullptr;
-    std::uint64_t serial = 0, stamp = 0;
-    Vec3 position, scale;
-    float degrees = 0;
-  };
-  std::vector<Placed> placed_;  // item by item, in creation order
   // The sorting layer last looked up by name, and its index.
   std::string lastLayerName_;
   int lastLayerIndex_ = 0;
@@ -171,10 +156,7 @@ class SdlDraw final : public RenderBackend {
   PictureKey KeyOf(Engine& engine) const;
   // Equal, and both still.
   static bool SameKey(const PictureKey& a, const PictureKey& b);
-  PictureKey lookedAt_{};  // at the last fingerprint
-  bool dry_ = false;
-  std::uint64_t fingerprint_ = 0;
-  std::uint64_t drawnFingerprint_ = 0;
+  PictureKey lookedAt_{};  // at the last draw
   bool drawnValid_ = false;
 };
 

@@ -203,18 +203,21 @@ TEST_F(DrawOnChange, WhatIsDrawnIsTheNewPicture) {
   EXPECT_TRUE(testing::Near(Pixel({-2, 0}), kGreen));
 }
 
-TEST_F(DrawOnChange, ChangesNobodySeesDrawNothing) {
+// The engine's notes decide alone: what sets a value to what it was notes nothing and draws
+// nothing; a change the engine notes draws once, even where nobody sees it (off the screen,
+// a tag), and then the picture stands again.
+TEST_F(DrawOnChange, OnlyNotedChangesDraw) {
   ASSERT_TRUE(Frame());
-  // Off the screen, a tag, a component that draws nothing, the same values set again.
+  sprite_->SetColor(sprite_->color());
+  sprite_->SetSprite(sprite_->sprite());
+  EXPECT_FALSE(Frame()) << "the same values again";
   auto far = engine_.CreateObject("far");
-  auto& offScreen = far->AddComponent<SpriteRenderer>();
-  offScreen.SetSprite("white");
+  far->AddComponent<SpriteRenderer>().SetSprite("white");
   far->SetPosition({40, 0});
+  EXPECT_TRUE(Frame());
   EXPECT_FALSE(Frame());
-  far->SetPosition({41, 0});
   sprite_->gameObject().SetTag("Ball");
-  sprite_->SetColor(kRed);
-  sprite_->gameObject().SetPosition(sprite_->gameObject().position());
+  EXPECT_TRUE(Frame());
   EXPECT_FALSE(Frame());
 }
 
