@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cache_expiry.h"
 #include "platform/sdl_pixels.h"
 
 namespace hp {
@@ -125,26 +126,14 @@ std::size_t SpriteCache::EndFrame(bool drawn, std::uint64_t frames) {
   if (drawn) frames = 1;
   const std::uint64_t last = frame_ + frames - 1;  // the last of them
   if (!drawn) {
-    for (auto& [key, entry] : textures_) {
-      if (entry.lastUsed + 1 == frame_) entry.lastUsed = last;
-      entry.sizes.StoodStill(frame_ - 1, last);
-    }
+    StandStill(textures_, frame_, last);
     placeholderSizes_.StoodStill(frame_ - 1, last);
     solidSizes_.StoodStill(frame_ - 1, last);
   }
   frame_ += frames;
   const std::uint64_t keepSizesFrom = ExactSizes::KeepFrom(frame_);
-  std::size_t freed = placeholderSizes_.Expire(keepSizesFrom) + solidSizes_.Expire(keepSizesFrom);
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.lastUsed + kKeepFrames >= frame_) {
-      freed += it->second.sizes.Expire(keepSizesFrom);
-      ++it;
-      continue;
-    }
-    freed += TextureBytes(it->second.texture.get()) + it->second.sizes.Expire(frame_);
-    it = textures_.erase(it);
-  }
-  return freed;
+  return placeholderSizes_.Expire(keepSizesFrom) + solidSizes_.Expire(keepSizesFrom) +
+         ExpireUnused(textures_, frame_, kKeepFrames, [](const auto& e) { return TextureBytes(e.texture.get()); });
 }
 
 std::size_t SpriteCache::ExactCopyCount() const {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/cache_expiry.h"
 #include "platform/sdl_pixels.h"
 
 namespace hp {
@@ -99,24 +100,11 @@ std::size_t TextCache::EndFrame(bool drawn, std::uint64_t frames) {
   // Fonts only make textures: a picture standing still needs none.
   if (drawn) frames = 1;
   const std::uint64_t last = frame_ + frames - 1;  // the last of them
-  if (!drawn) {
-    for (auto& [key, text] : texts_) {
-      if (text.lastUsed + 1 == frame_) text.lastUsed = last;
-      text.sizes.StoodStill(frame_ - 1, last);
-    }
-  }
+  if (!drawn) StandStill(texts_, frame_, last);
   frame_ += frames;
-  const std::uint64_t keepSizesFrom = ExactSizes::KeepFrom(frame_);
-  std::size_t freed = 0;
-  for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->second.lastUsed + kKeepFrames >= frame_) {
-      freed += it->second.sizes.Expire(keepSizesFrom);
-      ++it;
-      continue;
-    }
-    freed += std::size_t(it->second.width) * std::size_t(it->second.height) * 4 + it->second.sizes.Expire(frame_);
-    it = texts_.erase(it);
-  }
+  const std::size_t freed = ExpireUnused(texts_, frame_, kKeepFrames, [](const auto& t) {
+    return std::size_t(t.width) * std::size_t(t.height) * 4;
+  });
   for (auto it = fonts_.begin(); it != fonts_.end();)
     it = it->second.lastUsed + kKeepFrames < frame_ ? fonts_.erase(it) : std::next(it);
   return freed;
