@@ -115,6 +115,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   eo.devKeys = options.dev;
   eo.screenSize = options.screenSize;
   eo.renderer = std::move(options.renderer);
+  eo.deferStaticShapes = options.deferStaticShapes;
   if (!options.dataDir.empty()) {
     eo.settings = SettingsStore::Open(options.dataDir / "settings.db", [](const std::string& w) {
       std::fprintf(stderr, "warning: %s\n", w.c_str());

@@ -37,6 +37,7 @@ struct HeadlessOptions {
   bool dev = false;
   Vec2 screenSize{540, 960};  // pixels; the camera's view follows the screen's shape
   std::unique_ptr<RenderBackend> renderer;
+  bool deferStaticShapes = true;  // see EngineOptions
 };
 
 // The game without a display: a virtual clock, scripted input, a recording audio backend.

@@ -58,7 +58,7 @@ Engine::Engine(EngineOptions options)
   if (!inputSource_) inputSource_ = std::make_unique<ScriptedInput>();
   if (!settings_) settings_ = SettingsStore::InMemory();
   if (!audio_) audio_ = std::make_unique<NullAudio>();
-  physics_ = std::make_unique<PhysicsWorld>(*this);
+  physics_ = std::make_unique<PhysicsWorld>(*this, options.deferStaticShapes);
 }
 
 Engine::~Engine() {

@@ -58,6 +58,8 @@ struct EngineOptions {
   std::uint64_t seed = 1;
   bool captureLog = false;
   bool devKeys = false;  // developer shortcuts, off on players' devices
+  // Static shapes told to Box2D only when read (see StaticDeferral): off only to compare.
+  bool deferStaticShapes = true;
   Vec2 screenSize{540, 960};
 };
 

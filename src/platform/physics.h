@@ -138,7 +138,8 @@ class OverlapBatch {
 // The 2D physics of the engine's objects. Every query sees the objects where they are now.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Engine& engine);
+  // Without deferral every static shape goes to Box2D at once: the same results, slower.
+  explicit PhysicsWorld(Engine& engine, bool deferStaticShapes = true);
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
