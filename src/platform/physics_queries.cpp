@@ -1,7 +1,6 @@
 // Circle and segment queries, each settling the box it reads before Box2D is asked.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/box2d_bridge.h"
 #include "platform/check.h"
@@ -14,9 +13,6 @@ namespace {
 
 // Far above the distance under which Box2D's shape tests call shapes touching (10 epsilon).
 constexpr float kTestMargin = 0.01f;
-// Far above the rounding of Box2D's distance search between shapes near the origin: a gap or
-// an overlap wider than this (times the size of the numbers) has one answer, whoever finds it.
-constexpr double kClearGap = 1e-3;
 
 bool InMask(std::uint32_t mask, const Collider2D& c) { return (mask >> c.gameObject().layer()) & 1u; }
 
@@ -42,32 +38,6 @@ bool NearBox(const b2AABB& box, b2Vec2 p, float reach) {
   return dx * dx + dy * dy <= reach * reach;
 }
 
-// The squared distance of a point from a circle's centre or a convex polygon's core (0 in it).
-double CoreDistanceSquared(const b2Shape& shape, const b2Transform& xf, b2Vec2 point) {
-  const b2Vec2 p = b2MulT(xf, point);  // in the shape's frame
-  if (shape.GetType() == b2Shape::e_circle) {
-    const b2Vec2 c = static_cast<const b2CircleShape&>(shape).m_p;
-    const double dx = double(p.x) - c.x, dy = double(p.y) - c.y;
-    return dx * dx + dy * dy;
-  }
-  // No other kind is made; were one, not a number leaves the answer to Box2D.
-  if (shape.GetType() != b2Shape::e_polygon) return std::numeric_limits<double>::quiet_NaN();
-  const auto& poly = static_cast<const b2PolygonShape&>(shape);
-  bool inside = true;
-  double nearest = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < poly.m_count; ++i) {
-    const b2Vec2 a = poly.m_vertices[i], b = poly.m_vertices[(i + 1) % poly.m_count];
-    const double ex = double(b.x) - a.x, ey = double(b.y) - a.y;
-    const double px = double(p.x) - a.x, py = double(p.y) - a.y;
-    if (ex * py - ey * px < 0) inside = false;  // right of an edge that runs anticlockwise
-    const double length2 = ex * ex + ey * ey;
-    const double t = length2 > 0 ? std::clamp((px * ex + py * ey) / length2, 0.0, 1.0) : 0.0;
-    const double qx = px - t * ex, qy = py - t * ey;
-    nearest = std::min(nearest, qx * qx + qy * qy);
-  }
-  return inside ? 0 : nearest;
-}
-
 // The circle test of the circle queries, on a shape already found near it.
 bool CircleMeets(b2Fixture& f, const b2Transform& at, float radius) {
   // Polygons carry a skin; shrinking the probe by it makes the test exact.
@@ -75,16 +45,7 @@ bool CircleMeets(b2Fixture& f, const b2Transform& at, float radius) {
   const b2Shape& shape = *f.GetShape();
   const float skin = shape.GetType() == b2Shape::e_polygon ? shape.m_radius : 0.0f;
   probe.m_radius = std::max(0.0f, radius - skin);
-  const b2Transform& xf = f.GetBody()->GetTransform();
-  // Box2D's answer costs a distance search; a gap or an overlap far wider than its rounding,
-  // which grows with the size of the numbers, has the same answer for less.
-  const double reach = double(probe.m_radius) + shape.m_radius;
-  const double clear =
-      kClearGap * (1 + std::max({std::abs(at.p.x), std::abs(at.p.y), std::abs(xf.p.x), std::abs(xf.p.y)}));
-  const double d2 = CoreDistanceSquared(shape, xf, at.p);
-  if (d2 > (reach + clear) * (reach + clear)) return false;
-  if (reach > clear && d2 < (reach - clear) * (reach - clear)) return true;
-  return b2TestOverlap(&probe, 0, &shape, 0, at, xf);
+  return b2TestOverlap(&probe, 0, &shape, 0, at, f.GetBody()->GetTransform());
 }
 
 constexpr const char* kUnsettledRead = "physics: Box2D read outside the box settled for it";
