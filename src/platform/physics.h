@@ -158,7 +158,7 @@ class PhysicsWorld {
   // stable order.
   std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, std::uint32_t layerMask = ~0u);
   // OverlapCircleAll at each centre, the same answers, for a fraction of the cost when there
-  // are hundreds: the world is synced once and the shapes sorted into a grid.
+  // are hundreds: the world is synced and settled once for them all.
   OverlapBatch OverlapCirclesAll(std::span<const Vec2> centers, float radius, std::uint32_t layerMask = ~0u);
   // Every enabled collider crossed by the segment, nearest first.
   std::vector<RaycastHit2D> LinecastAll(Vec2 from, Vec2 to, std::uint32_t layerMask = ~0u);

@@ -90,70 +90,34 @@ void PhysicsWorld::Impl::OverlapCircles(std::span<const Vec2> centers, float rad
   starts.assign(1, 0);
   const bool usable = radius >= 0 && std::isfinite(radius);
   const float reach = radius + kTestMargin;
+  auto boxAround = [reach](Vec2 c) { return b2AABB{ToB2(c - Vec2{reach, reach}), ToB2(c + Vec2{reach, reach})}; };
   b2AABB span;
   bool any = false;
   for (const Vec2 c : centers) {
     if (!usable || !Finite(c)) continue;
-    const b2AABB box{ToB2(c - Vec2{reach, reach}), ToB2(c + Vec2{reach, reach})};
-    if (!any) span = box; else span.Combine(box);
+    if (!any) span = boxAround(c); else span.Combine(boxAround(c));
     any = true;
   }
   if (!any) {
     starts.assign(centers.size() + 1, 0);
     return;
   }
-  deferral.Settle(mask, span);
-
-  // The shapes that may answer, in serial order, sorted into square cells over the span.
-  struct Shape {
-    Collider2D* collider;
-    b2Fixture* fixture;
-    b2AABB box;
-  };
-  std::vector<Shape> shapes;
-  for (Collider2D* c : colliders) {
-    auto* f = static_cast<b2Fixture*>(c->fixture_);
-    if (f && InMask(mask, *c) && b2TestOverlap(f->GetAABB(0), span)) shapes.push_back({c, f, f->GetAABB(0)});
-  }
-  const float side = std::max(1.0f, 2 * reach);
-  const int nx = int(std::clamp(std::ceil((span.upperBound.x - span.lowerBound.x) / side), 1.0f, 256.0f));
-  const int ny = int(std::clamp(std::ceil((span.upperBound.y - span.lowerBound.y) / side), 1.0f, 256.0f));
-  // The cell of a coordinate, clamped into the grid (truncation floors what is positive).
-  auto cellOf = [side](float v, float from, int count) {
-    const float at = (v - from) / side;
-    return !(at > 0) ? 0 : at >= float(count - 1) ? count - 1 : int(at);
-  };
-  auto column = [&](float x) { return cellOf(x, span.lowerBound.x, nx); };
-  auto row = [&](float y) { return cellOf(y, span.lowerBound.y, ny); };
-  std::vector<std::size_t> cellStart(std::size_t(nx * ny) + 1, 0);
-  auto eachCell = [&](const b2AABB& b, auto&& visit) {
-    for (int y = row(b.lowerBound.y); y <= row(b.upperBound.y); ++y)
-      for (int x = column(b.lowerBound.x); x <= column(b.upperBound.x); ++x) visit(std::size_t(y * nx + x));
-  };
-  for (const Shape& sh : shapes) eachCell(sh.box, [&](std::size_t k) { ++cellStart[k + 1]; });
-  for (std::size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
-  std::vector<std::uint32_t> inCell(cellStart.back());
-  std::vector<std::size_t> fill(cellStart.begin(), cellStart.end() - 1);
-  for (std::uint32_t i = 0; i < shapes.size(); ++i) eachCell(shapes[i].box, [&](std::size_t k) { inCell[fill[k]++] = i; });
-
-  std::vector<std::uint32_t> seenBy(shapes.size(), 0);
-  std::vector<std::uint32_t> found;
-  for (std::size_t q = 0; q < centers.size(); ++q) {
-    const Vec2 c = centers[q];
+  // One sync and one settling for the whole batch; each circle is then a look into Box2D's tree.
+  const Settled settled = deferral.Settle(mask, span);
+  FixtureCollector q;
+  for (const Vec2 c : centers) {
     if (usable && Finite(c)) {
-      const b2AABB box{ToB2(c - Vec2{reach, reach}), ToB2(c + Vec2{reach, reach})};
       const b2Transform at(ToB2(c), b2Rot(0.0f));
-      found.clear();
-      eachCell(box, [&](std::size_t k) {
-        for (std::size_t j = cellStart[k]; j < cellStart[k + 1]; ++j) {
-          const std::uint32_t i = inCell[j];
-          if (seenBy[i] == q + 1) continue;
-          seenBy[i] = std::uint32_t(q + 1);
-          if (NearBox(shapes[i].box, at.p, reach) && CircleMeets(*shapes[i].fixture, at, radius)) found.push_back(i);
-        }
-      });
-      std::sort(found.begin(), found.end());
-      for (const std::uint32_t i : found) hits.push_back(shapes[i].collider);
+      q.found.clear();
+      QueryShapes(settled, q, boxAround(c));
+      const std::size_t first = hits.size();
+      for (b2Fixture* f : q.found) {
+        Collider2D* k = ColliderOf(f);
+        if (InMask(mask, *k) && NearBox(f->GetAABB(0), at.p, reach) && CircleMeets(*f, at, radius)) hits.push_back(k);
+      }
+      const auto from = hits.begin() + std::ptrdiff_t(first);
+      std::sort(from, hits.end(), [](const Collider2D* x, const Collider2D* y) { return x->serial() < y->serial(); });
+      hits.erase(std::unique(from, hits.end()), hits.end());
     }
     starts.push_back(hits.size());
   }

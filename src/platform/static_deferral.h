@@ -67,12 +67,12 @@ class StaticDeferral {
 
   // The entry point: settles what waits of the shapes on the layers of `mask` that may reach
   // `box`, in registration order, before a query reads there.
-  Settled Settle(std::uint32_t mask, const b2AABB& box);
+  [[nodiscard]] Settled Settle(std::uint32_t mask, const b2AABB& box);
   // The same before a step, for every shape near a body in `movers` that the step can move:
   // Box2D moves a body at most b2_maxTranslation in a step and turns it about its centre.
   // `layerMeets` is the collision matrix; `worldChanged` says whether anything was touched,
   // placed or moved since the last step (if not, and nothing waited since, the last look holds).
-  Settled Settle(std::span<BodyRecord* const> movers, const std::array<std::uint32_t, 32>& layerMeets,
+  [[nodiscard]] Settled Settle(std::span<BodyRecord* const> movers, const std::array<std::uint32_t, 32>& layerMeets,
                  bool worldChanged);
 
   // A static body's new pose (angle in radians): waits, or goes to Box2D when off.
