@@ -35,14 +35,14 @@ Board MakeBoard() {
     auto g = e.CreateObject("peg");
     g->SetPosition({float(i % 20), float(i / 20), 0});
     auto& c = g->AddComponent<hp::CircleCollider2D>();
-    c.radius = 0.25f;
-    c.material = {0.0f, 1.0f};
+    c.SetRadius(0.25f);
+    c.SetMaterial(hp::PhysicsMaterial{0.0f, 1.0f});
   }
   for (int i = 0; i < 30; ++i) {
     auto g = e.CreateObject("shot");
     auto& c = g->AddComponent<hp::CircleCollider2D>();
-    c.radius = 0.3f;
-    c.material = {0.0f, 1.0f};
+    c.SetRadius(0.3f);
+    c.SetMaterial(hp::PhysicsMaterial{0.0f, 1.0f});
     b.shots.push_back(&g->AddComponent<hp::Rigidbody2D>());
   }
   b.Reset();

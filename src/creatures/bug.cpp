@@ -86,8 +86,7 @@ Routine Bug::MoveToPlace(Ref<GameObject> place) {
     if (p >= 1) {
       // Seated: from now on shots bump into it instead of passing through.
       if (CircleCollider2D* circle = self.GetComponent<CircleCollider2D>()) {
-        circle->isTrigger = false;
-        circle->Refresh();
+        circle->SetTrigger(false);
       }
       co_return;
     }

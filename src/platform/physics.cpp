@@ -63,7 +63,7 @@ std::size_t PhysicsWorld::MovingBodyCount() const { return impl_->movingBodies; 
 
 // ---------------------------------------------------------------- Collider2D
 
-void Collider2D::Refresh() {
+void Collider2D::NoteShapeChange() {
   dirty_ = true;
   engine().NextRevision();
   // Read anew as if switched on: a shape refused for its values is built once they are fixed.
@@ -77,7 +77,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 
 Vec2 Collider2D::worldCenter() const {
   const GameObject& g = gameObject();
-  return g.position().xy() + Rotated(ScaledOffset(offset, g.lossyScale()), g.rotation().ZDegrees());
+  return g.position().xy() + Rotated(ScaledOffset(offset_, g.lossyScale()), g.rotation().ZDegrees());
 }
 
 void Collider2D::OnEnable() { engine().physics().impl_->Register(*this); }

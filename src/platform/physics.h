@@ -20,37 +20,60 @@ struct PhysicsMaterial {
 };
 
 // A shape on an object. Without a Rigidbody2D on the same object it is static and
-// follows its object (and the object's parents) wherever they move or turn.
+// follows its object (and the object's parents) wherever they move or turn. A new value of
+// its shape's data has the shape built anew at the next sync; the same value again, bit for
+// bit (SameBits), is no change.
 class Collider2D : public Component {
  public:
-  bool isTrigger = false;
-  Vec2 offset{};
-  PhysicsMaterial material{};
-  // Scene data read when the shape is (re)built; call Refresh() after changing them at
-  // run time. The enabled flag is watched on its own.
-  void Refresh();
+  bool isTrigger() const { return isTrigger_; }
+  void SetTrigger(bool trigger) { SetShape(isTrigger_, trigger); }
+  Vec2 offset() const { return offset_; }
+  void SetOffset(Vec2 offset) { SetShape(offset_, offset); }
+  const PhysicsMaterial& material() const { return material_; }
+  void SetMaterial(PhysicsMaterial material) { SetShape(material_, material); }
   Rigidbody2D* attachedRigidbody() const;
   // Where the shape's centre is in the world.
   Vec2 worldCenter() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  // The physics world's registration: not for a shape to replace.
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy() final;
 
  protected:
+  template <class T>
+  void SetShape(T& field, T value) {
+    if (SameBits(field, value)) return;
+    field = value;
+    NoteShapeChange();
+  }
+
+ private:
   friend class PhysicsWorld;
+  void NoteShapeChange();
+  bool isTrigger_ = false;
+  Vec2 offset_{};
+  PhysicsMaterial material_{};
   bool dirty_ = true;
   void* fixture_ = nullptr;  // owned by the physics world
 };
 
 class CircleCollider2D final : public Collider2D {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void SetRadius(float radius) { SetShape(radius_, radius); }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 class BoxCollider2D final : public Collider2D {
  public:
-  Vec2 size{1, 1};
+  Vec2 size() const { return size_; }
+  void SetSize(Vec2 size) { SetShape(size_, size); }
+
+ private:
+  Vec2 size_{1, 1};
 };
 
 enum class BodyType { kDynamic, kKinematic };

@@ -39,28 +39,28 @@ void PhysicsWorld::Impl::DestroyFixture(BodyRecord& r, Collider2D& c) {
 void PhysicsWorld::Impl::CreateFixture(BodyRecord& r, Collider2D& c) {
   // A shape beyond any number is refused, and tried again at the next sync: its values or
   // its object's scale may be mended by then.
-  const Vec2 offset = ScaledOffset(c.offset, r.scale);
+  const Vec2 offset = ScaledOffset(c.offset(), r.scale);
   if (!Finite(offset)) return Restructured(r);
   b2CircleShape circle;
   b2PolygonShape box;
   b2FixtureDef fd;
   if (const auto* cc = ComponentAs<CircleCollider2D>(&c)) {
     circle.m_p = ToB2(offset);
-    circle.m_radius = std::abs(cc->radius) * std::max(std::abs(r.scale.x), std::abs(r.scale.y));
+    circle.m_radius = std::abs(cc->radius()) * std::max(std::abs(r.scale.x), std::abs(r.scale.y));
     if (!std::isfinite(circle.m_radius)) return Restructured(r);
     fd.shape = &circle;
   } else if (const auto* bc = ComponentAs<BoxCollider2D>(&c)) {
-    const float hx = std::max(std::abs(bc->size.x * r.scale.x) * 0.5f, kMinHalfExtent);
-    const float hy = std::max(std::abs(bc->size.y * r.scale.y) * 0.5f, kMinHalfExtent);
+    const float hx = std::max(std::abs(bc->size().x * r.scale.x) * 0.5f, kMinHalfExtent);
+    const float hy = std::max(std::abs(bc->size().y * r.scale.y) * 0.5f, kMinHalfExtent);
     if (!std::isfinite(hx) || !std::isfinite(hy)) return Restructured(r);
     box.SetAsBox(hx, hy, ToB2(offset), 0.0f);
     fd.shape = &box;
   } else {
     return;  // a bare Collider2D has no shape
   }
-  fd.isSensor = c.isTrigger;
-  fd.friction = std::max(0.0f, c.material.friction);
-  fd.restitution = std::max(0.0f, c.material.bounciness);
+  fd.isSensor = c.isTrigger();
+  fd.friction = std::max(0.0f, c.material().friction);
+  fd.restitution = std::max(0.0f, c.material().bounciness);
   // Box2D mixes thresholds by their minimum: a bouncy shape rebounds at any speed.
   if (fd.restitution > 0) fd.restitutionThreshold = 0;
   fd.density = 1;

@@ -80,12 +80,12 @@ bool StaticDeferral::DeferBody(BodyRecord& r) {
   for (Collider2D* c : r.colliders) {
     if (!c->isActiveAndEnabled()) continue;
     float shape = 0;
-    if (const auto* cc = ComponentAs<CircleCollider2D>(c)) shape = std::abs(cc->radius) * grow;
+    if (const auto* cc = ComponentAs<CircleCollider2D>(c)) shape = std::abs(cc->radius()) * grow;
     if (const auto* bc = ComponentAs<BoxCollider2D>(c)) {
-      const Vec2 size = bc->size;
+      const Vec2 size = bc->size();
       shape = Length(Vec2{std::abs(size.x * scale.x), std::abs(size.y * scale.y)}) * 0.5f + kMinHalfExtent;
     }
-    extent = std::max(extent, Length(ScaledOffset(c->offset, scale)) + shape);
+    extent = std::max(extent, Length(ScaledOffset(c->offset(), scale)) + shape);
   }
   const float e = extent * 1.0001f + 1e-3f;
   const b2Vec2 at = ToB2(g.position().xy());

@@ -29,9 +29,8 @@ void ball::Awake() {
 
 void ball::PushBallAFterWin() {
   if (BoxCollider2D* box = gameObject().GetComponent<BoxCollider2D>()) {
-    box->offset = {0, 0};
-    box->size = {0.5f, 0.5f};
-    box->Refresh();
+    box->SetOffset({0, 0});
+    box->SetSize({0.5f, 0.5f});
   }
   setTarget = true;
   startTime = engine().time();

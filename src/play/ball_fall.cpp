@@ -82,9 +82,8 @@ void ball::StartFall() {
   body->SetVelocity(body->velocity() + Vec2{float(kick), 0});
   if (CircleCollider2D* circle = self.GetComponent<CircleCollider2D>()) {
     circle->SetEnabled(true);
-    circle->isTrigger = false;
-    circle->radius = 0.3f;
-    circle->Refresh();
+    circle->SetTrigger(false);
+    circle->SetRadius(0.3f);
   }
   falling = true;
 }

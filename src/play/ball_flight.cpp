@@ -221,9 +221,8 @@ void ball::StopBall(bool pulltoMesh, Ref<GameObject>) {
   if (Rigidbody2D* body = self.GetComponent<Rigidbody2D>()) body->SetVelocity({0, 0});
   findMesh = true;
   if (BoxCollider2D* box = self.GetComponent<BoxCollider2D>()) {
-    box->offset = {0, 0};
-    box->size = {0.5f, 0.5f};
-    box->Refresh();
+    box->SetOffset({0, 0});
+    box->SetSize({0.5f, 0.5f});
   }
   // The colour ball's blast around the stop comes with the boosts.
   if (pulltoMesh) StartRoutine(pullToMesh());

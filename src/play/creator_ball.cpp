@@ -255,9 +255,8 @@ GameObject* creatorBall::createBall(Vec3 position, BallColor color, bool newball
       if (LevelData::mode == ModeGame::Vertical && row == 0) behaviour->isTarget = true;
     }
     if (BoxCollider2D* box = b->GetComponent<BoxCollider2D>()) {
-      box->offset = {0, 0};
-      box->size = {0.5f, 0.5f};
-      box->Refresh();
+      box->SetOffset({0, 0});
+      box->SetSize({0.5f, 0.5f});
     }
   }
   return b;

@@ -41,9 +41,9 @@ Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
   wall->SetLayer(layer::kBorder);
   wall->SetPosition({x, 0, 0});
   auto& box = wall->AddComponent<BoxCollider2D>();
-  box.size = {0.5f, kWallTop - kWallBottom};
-  box.offset = {0, (kWallTop + kWallBottom) / 2};
-  box.material = {0.0f, 1.0f};  // a shot rebounds without losing speed
+  box.SetSize({0.5f, kWallTop - kWallBottom});
+  box.SetOffset({0, (kWallTop + kWallBottom) / 2});
+  box.SetMaterial(PhysicsMaterial{0.0f, 1.0f});  // a shot rebounds without losing speed
   auto& sprite = wall->AddComponent<SpriteRenderer>();
   sprite.SetSprite("wall");
   sprite.SetSize({0.5f, 16});
@@ -144,7 +144,7 @@ Ref<GameObject> BuildCanvas(Engine& e) {
     sprite.SetSize({1.8f, 1.35f});
     sprite.SetSortingOrder(55);
     auto& mouth = pot->AddComponent<BoxCollider2D>();
-    mouth.size = {1.6f, 1.1f};
+    mouth.SetSize({1.6f, 1.1f});
     Ref<GameObject> label = e.CreateObject("Label", pot);
     label->SetLocalPosition({0, -0.15f, 0});
     auto& text = label->AddComponent<TextMesh>();
@@ -203,7 +203,7 @@ void BuildGameScene(Engine& e) {
   Ref<GameObject> top = e.CreateObject("TopBorder", meshes);
   top->SetPosition({0, kFieldTop + 0.45f, 0});
   auto& topBox = top->AddComponent<BoxCollider2D>();
-  topBox.size = {8, 0.3f};
+  topBox.SetSize({8, 0.3f});
   auto& topSprite = top->AddComponent<SpriteRenderer>();
   topSprite.SetSprite("top_border");
   topSprite.SetSize({8.4f, 0.5f});
@@ -215,8 +215,8 @@ void BuildGameScene(Engine& e) {
   gameOver->SetLayer(layer::kBorder);
   gameOver->SetPosition({0, -2.2f, 0});
   auto& line = gameOver->AddComponent<BoxCollider2D>();
-  line.size = {8, 0.1f};
-  line.isTrigger = true;
+  line.SetSize({8, 0.1f});
+  line.SetTrigger(true);
 
   // Supply: the catapult, the next bubble, and the swap box.
   Ref<GameObject> catapult = MakeBox(e, "boxCatapult", kCatapult);

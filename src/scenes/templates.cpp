@@ -25,11 +25,11 @@ Ref<GameObject> MakeBubble(Engine& engine) {
   // The box only senses: the circle is what a shot and a falling bubble bump with, so a
   // fire ball, whose circle is off, burns through the field and turns at the walls by rule.
   auto& box = g.AddComponent<BoxCollider2D>();
-  box.size = {0.5f, 0.5f};
-  box.isTrigger = true;
+  box.SetSize({0.5f, 0.5f});
+  box.SetTrigger(true);
   auto& circle = g.AddComponent<CircleCollider2D>();
-  circle.radius = 0.3f;
-  circle.material = {0.0f, 0.0f};
+  circle.SetRadius(0.3f);
+  circle.SetMaterial(PhysicsMaterial{0.0f, 0.0f});
   return root;
 }
 
@@ -40,7 +40,7 @@ Ref<GameObject> MakeCell(Engine& engine) {
   g.SetLayer(layer::kMesh);
   g.SetLocalScale({0.67f, 0.58f, 1});
   g.AddComponent<Grid>();
-  g.AddComponent<BoxCollider2D>().size = {1, 1};
+  g.AddComponent<BoxCollider2D>().SetSize({1, 1});
   // Cells are invisible in play; the picture helps when debugging a layout.
   auto& sprite = g.AddComponent<SpriteRenderer>();
   sprite.SetSprite("cell");
@@ -58,9 +58,9 @@ Ref<GameObject> MakeBug(Engine& engine) {
   g.AddComponent<Bug>().textures = {"bug_0", "bug_1", "bug_2"};
   // A trigger while it hops in, so shots pass through; solid once seated.
   auto& circle = g.AddComponent<CircleCollider2D>();
-  circle.radius = 0.35f;
-  circle.isTrigger = true;
-  circle.material = {0.0f, 0.6f};
+  circle.SetRadius(0.35f);
+  circle.SetTrigger(true);
+  circle.SetMaterial(PhysicsMaterial{0.0f, 0.6f});
   return root;
 }
 

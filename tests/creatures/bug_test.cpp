@@ -56,12 +56,12 @@ TEST(Bug, EveryLevelStartsWithTwoBugsHoppingToTheirPlaces) {
   ASSERT_EQ(seated.size(), 2u) << "both places are taken at once";
   for (Bug* b : seated) {
     EXPECT_EQ(b->color, 0);
-    EXPECT_TRUE(b->gameObject().GetComponent<CircleCollider2D>()->isTrigger) << "shots pass through while it hops";
+    EXPECT_TRUE(b->gameObject().GetComponent<CircleCollider2D>()->isTrigger()) << "shots pass through while it hops";
   }
   game->RunSeconds(kHopDone);
   for (Bug* b : seated) {
     EXPECT_NEAR(Length(b->gameObject().localPosition()), 0, 1e-5) << "sits on its place";
-    EXPECT_FALSE(b->gameObject().GetComponent<CircleCollider2D>()->isTrigger);
+    EXPECT_FALSE(b->gameObject().GetComponent<CircleCollider2D>()->isTrigger());
   }
   EXPECT_EQ(Audio(*game).CountOf(SoundBase::Instance->swish[0]), 2) << "one landing sound each";
 }

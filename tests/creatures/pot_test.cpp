@@ -117,7 +117,7 @@ TEST(Pot, OnlyBubblesAreCaught) {
   stone->SetLayer(layer::kFalling);
   stone->SetPosition(pot.gameObject().position() + Vec3{0, 1.5f, 0});
   stone->AddComponent<Rigidbody2D>();
-  stone->AddComponent<CircleCollider2D>().radius = 0.3f;
+  stone->AddComponent<CircleCollider2D>().SetRadius(0.3f);
   const int before = mainscript::score;
   game->RunSeconds(1);
   EXPECT_EQ(mainscript::score, before);

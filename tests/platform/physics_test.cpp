@@ -32,15 +32,15 @@ GameObject& Object(Engine& e, const std::string& name, Vec2 at, int layer = 0, R
 
 CircleCollider2D& Circle(GameObject& g, float radius, PhysicsMaterial m = {}) {
   auto& c = g.AddComponent<CircleCollider2D>();
-  c.radius = radius;
-  c.material = m;
+  c.SetRadius(radius);
+  c.SetMaterial(m);
   return c;
 }
 
 BoxCollider2D& Box(GameObject& g, Vec2 size, PhysicsMaterial m = {}) {
   auto& b = g.AddComponent<BoxCollider2D>();
-  b.size = size;
-  b.material = m;
+  b.SetSize(size);
+  b.SetMaterial(m);
   return b;
 }
 
@@ -96,7 +96,7 @@ TEST(Physics, TriggerAndSolidContactsReachEveryComponentOfBothSides) {
   auto& ballLog = ball.AddComponent<ContactLog>();
   GameObject& zone = Object(e, "zone", {0, 0.5f});
   BoxCollider2D& zoneBox = Box(zone, {2, 0.2f});
-  zoneBox.isTrigger = true;
+  zoneBox.SetTrigger(true);
   auto& zoneLog = zone.AddComponent<ContactLog>();
   GameObject& floor = Object(e, "floor", {0, -1});
   BoxCollider2D& floorBox = Box(floor, {4, 0.5f});
@@ -183,7 +183,7 @@ TEST(Physics, OverlapCircleAllFindsEnabledShapesUnderTheMaskInCreationOrder) {
   Circle(Object(e, "far circle", {1.2f, 0}, 1), 0.3f);
   Box(Object(e, "box just in", {-1.49f, 0}, 2), {1, 1});   // edge at x = -0.99
   Box(Object(e, "box just out", {0, -1.505f}, 2), {1, 1});  // edge at y = -1.005
-  Circle(Object(e, "trigger", {0, 0.6f}, 1), 0.2f).isTrigger = true;
+  Circle(Object(e, "trigger", {0, 0.6f}, 1), 0.2f).SetTrigger(true);
   CircleCollider2D& off = Circle(Object(e, "disabled", {0, -0.3f}, 1), 0.2f);
   off.SetEnabled(false);
   Circle(Object(e, "other layer", {0.3f, 0.3f}, 3), 0.2f);
@@ -216,7 +216,7 @@ TEST(Physics, LinecastAllReturnsEveryCrossedShapeNearestFirst) {
   Circle(Object(e, "masked", {0, 0}, 2), 0.5f);
   Circle(Object(e, "disabled", {4, 0}, 1), 0.5f).SetEnabled(false);
   Circle(Object(e, "past the end", {6, 0}, 1), 0.5f);
-  Circle(Object(e, "trigger", {3.5f, 0}, 1), 0.25f).isTrigger = true;
+  Circle(Object(e, "trigger", {3.5f, 0}, 1), 0.25f).SetTrigger(true);
   PhysicsWorld& p = e.physics();
 
   const auto hits = p.LinecastAll({-5, 0}, {5, 0}, 1u << 1);
@@ -245,7 +245,7 @@ TEST(Physics, StaticShapeFollowsItsParentMovingTurningAndScaling) {
   GameObject& child = Object(e, "child", {2, 0}, 0, parent.self());
   Box(child, {2, 0.2f});  // spans x 1..3 while unturned
   CircleCollider2D& knob = Circle(child, 0.1f);
-  knob.offset = {0, 1};
+  knob.SetOffset({0, 1});
   PhysicsWorld& p = e.physics();
   auto at = [&](Vec2 point) { return p.OverlapCircleAll(point, 0.05f).size(); };
 
@@ -293,8 +293,7 @@ TEST(Physics, EveryChangeAboveOrOnAStaticShapeReachesIt) {
   leaf.SetLayer(3);
   EXPECT_EQ(names({1, 3}, 1u << 0), none);
   EXPECT_EQ(names({1, 3}, 1u << 3), leafOnly);
-  c.radius = 0.6f;
-  c.Refresh();
+  c.SetRadius(0.6f);
   EXPECT_EQ(names({1.5f, 3}), leafOnly);
   // Moved and removed before any sync: nothing is left to look at.
   other.SetPosition({20, 0});
@@ -683,15 +682,15 @@ TEST(Physics, AWaitingShapeMeetsBodiesThatStartStillTurnOrArePushedHard) {
     GameObject& mover = Object(e, "mover", {0, 0});
     auto& log = mover.AddComponent<ContactLog>();
     if (c.start == Start::kTurning) {
-      Circle(mover, 0.25f).offset = {3, 0};
-      Circle(mover, 0.25f).offset = {-3, 0};
+      Circle(mover, 0.25f).SetOffset({3, 0});
+      Circle(mover, 0.25f).SetOffset({-3, 0});
     } else {
       Circle(mover, 0.25f);
     }
     Rigidbody2D& rb = mover.AddComponent<Rigidbody2D>();
     GameObject& shape = Object(e, "shape", c.builtAt);
     BoxCollider2D& box = Box(shape, {0.3f, 0.3f});
-    box.isTrigger = c.start != Start::kPushed;
+    box.SetTrigger(c.start != Start::kPushed);
     Frames(e, 3);
     e.physics().OverlapCircleAll(c.builtAt, 1);  // now in Box2D
     shape.SetLocalPosition(c.firstMove);
@@ -720,13 +719,11 @@ TEST(Physics, ARefusedShapeIsBuiltOnceItsValuesAreMended) {
   } cases[] = {
       {"radius not a number", [](GameObject& g) { Circle(g, std::nanf("")); },
        [](GameObject& g) {
-         g.GetComponent<CircleCollider2D>()->radius = 0.5f;
-         g.GetComponent<CircleCollider2D>()->Refresh();
+         g.GetComponent<CircleCollider2D>()->SetRadius(0.5f);
        }},
       {"infinite box", [inf](GameObject& g) { Box(g, {inf, 1}); },
        [](GameObject& g) {
-         g.GetComponent<BoxCollider2D>()->size = {1, 1};
-         g.GetComponent<BoxCollider2D>()->Refresh();
+         g.GetComponent<BoxCollider2D>()->SetSize({1, 1});
        }},
       {"infinite scale", [inf](GameObject& g) {
          g.SetLocalScale({inf, 1, 1});
@@ -757,7 +754,7 @@ TEST(Physics, OverlapCirclesAllAnswersAsOneQueryAtATime) {
     if (i % 4 == 0)
       Box(g, {0.5f, 0.3f});
     else
-      Circle(g, 0.3f).isTrigger = i % 5 == 0;
+      Circle(g, 0.3f).SetTrigger(i % 5 == 0);
     if (i % 7 == 0) g.SetLocalRotation(Quat::FromZ(30));
     if (i % 11 == 0) g.GetComponent<Collider2D>()->SetEnabled(false);
   }
@@ -790,6 +787,41 @@ TEST(Physics, OverlapCirclesAllAnswersAsOneQueryAtATime) {
     }
   }
   EXPECT_GT(found, 500u);  // the cases do find things
+}
+
+// A shape is built anew only for a new value of its data, bit for bit: built anew, it meets
+// what it overlaps again; the same value set again keeps it and its contacts.
+TEST(Physics, ColliderSettersRebuildTheShapeOnlyForANewValue) {
+  struct Case {
+    const char* what;
+    std::function<void(CircleCollider2D&)> set;
+    bool anew;
+  };
+  const Case cases[] = {
+      {"the same radius", [](CircleCollider2D& c) { c.SetRadius(1.0f); }, false},
+      {"a new radius", [](CircleCollider2D& c) { c.SetRadius(1.1f); }, true},
+      {"the same offset", [](CircleCollider2D& c) { c.SetOffset({0, 0}); }, false},
+      {"a new offset", [](CircleCollider2D& c) { c.SetOffset({0.1f, 0}); }, true},
+      {"an offset of -0", [](CircleCollider2D& c) { c.SetOffset({-0.0f, 0}); }, true},
+      {"the same material", [](CircleCollider2D& c) { c.SetMaterial({}); }, false},
+      {"a new material", [](CircleCollider2D& c) { c.SetMaterial({0.2f, 0}); }, true},
+      {"still a trigger", [](CircleCollider2D& c) { c.SetTrigger(true); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Engine e;
+    e.physics().SetGravity({0, 0});
+    CircleCollider2D& zone = Circle(Object(e, "zone", {0, 0}), 1.0f);
+    zone.SetTrigger(true);
+    GameObject& ball = Object(e, "ball", {0, 0});
+    Ball(ball);
+    auto& log = ball.AddComponent<ContactLog>();
+    Frames(e, 3);
+    ASSERT_EQ(log.triggers.size(), 1u);
+    k.set(zone);
+    Frames(e, 3);
+    EXPECT_EQ(log.triggers.size(), k.anew ? 2u : 1u);
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using testing::Near;
 GameObject& Flying(Engine& e, Vec2 at, Vec2 velocity, float spin = 0, BodyType type = BodyType::kDynamic) {
   Ref<GameObject> g = e.CreateObject("shot");
   g->SetPosition(at);
-  g->AddComponent<CircleCollider2D>().radius = 0.25f;
+  g->AddComponent<CircleCollider2D>().SetRadius(0.25f);
   auto& rb = g->AddComponent<Rigidbody2D>();
   rb.bodyType = type;
   rb.gravityScale = 0;

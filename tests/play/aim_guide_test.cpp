@@ -162,8 +162,8 @@ TEST_F(AimGuide, OnlyTheGameOverLineAndTheWheelBorderAreCrossed) {
     bar->SetLayer(layer::kBorder);
     bar->SetPosition({0, -1, 0});
     auto& box = bar->AddComponent<BoxCollider2D>();
-    box.size = {8, 0.1f};
-    box.isTrigger = true;
+    box.SetSize({8, 0.1f});
+    box.SetTrigger(true);
     Press(c.aim);
     const auto first = Visible(guide->pointers);
     ASSERT_FALSE(first.empty());

@@ -122,14 +122,14 @@ TEST(Grid, ABubbleTouchingACellWithCollidersOnBecomesItsOccupant) {
   cell->AddComponent<BoxCollider2D>();
   auto stranger = engine.CreateObject("rock");
   stranger->SetPosition({0, 0.1f, 0});
-  stranger->AddComponent<CircleCollider2D>().radius = 0.3f;
+  stranger->AddComponent<CircleCollider2D>().SetRadius(0.3f);
   stranger->AddComponent<Rigidbody2D>().gravityScale = 0;
   for (int i = 0; i < 5; ++i) engine.RunFrame();
   EXPECT_EQ(grid.Busy(), nullptr) << "only bubbles are taken";
   engine.Destroy(stranger);
   auto shot = engine.CreateObject("ball12");
   shot->SetPosition({0, 0.1f, 0});
-  shot->AddComponent<CircleCollider2D>().radius = 0.3f;
+  shot->AddComponent<CircleCollider2D>().SetRadius(0.3f);
   shot->AddComponent<Rigidbody2D>().gravityScale = 0;
   for (int i = 0; i < 5; ++i) engine.RunFrame();
   EXPECT_EQ(grid.Busy(), shot.get());

@@ -254,7 +254,7 @@ TEST(Falling, BubblesLetGoHighAboveAWallStillLeaveTheField) {
   LockLevelRounded::Instance->Rotate({}, wheel.position() + Vec3{-0.67f, -1.16f, 0});
   game->RunSeconds(12);
   const GameObject& wall = *e.Find("RightWall");
-  const float halfWidth = wall.GetComponent<BoxCollider2D>()->size.x / 2;
+  const float halfWidth = wall.GetComponent<BoxCollider2D>()->size().x / 2;
   int overWall = 0;
   for (const auto& child : e.Find("-Ball")->children())
     overWall += std::abs(child->position().x - wall.position().x) < halfWidth;
