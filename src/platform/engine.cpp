@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/audio.h"
@@ -201,24 +202,38 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 void Engine::RemoveNow(GameObject& object) {
   if (object.removing_) return;
-  // Children first go down with the parent; each component hears OnDisable then OnDestroy.
+  // Children go down with the parent; each component hears OnDisable then OnDestroy. What
+  // goes is the tree as it stands after the OnDisable hooks: one may move a child away (it
+  // lives on) or an object in (it goes too, and hears OnDisable first).
   std::vector<GameObject*> tree;
-  auto collect = [&](auto& self, GameObject& g) -> void {
+  std::unordered_set<const GameObject*> heard;
+  std::vector<Component*> disabled;  // in the order they heard OnDisable
+  auto walk = [&](auto& self, GameObject& g) -> void {
     tree.push_back(&g);
-    for (const auto& k : g.children_)
-      if (GameObject* c = k.get()) self(self, *c);
-  };
-  collect(collect, object);
-  for (GameObject* g : tree) {
-    const bool active = g->activeInHierarchy();
-    const auto comps = g->components_;
-    for (const auto& c : comps) {
-      if (c->removed_) continue;
-      if (active && c->awoken_ && c->enabled_) Call(*c, "OnDisable", [&] { c->OnDisable(); });
+    if (heard.insert(&g).second && g.activeInHierarchy()) {
+      const auto comps = g.components_;  // copy: a hook may add components
+      for (const auto& c : comps) {
+        if (c->removed_ || !c->awoken_ || !c->enabled_) continue;
+        disabled.push_back(c.get());
+        Call(*c, "OnDisable", [&] { c->OnDisable(); });
+      }
     }
-  }
+    const auto kids = g.children_;  // copy: a hook may move children
+    for (const auto& k : kids)
+      if (GameObject* c = k.get(); c && c->parentPtr() == &g) self(self, *c);
+  };
+  // A walk that changed no tree found the tree that goes.
+  std::uint64_t before = 0;
+  do {
+    before = treeRevision_;
+    tree.clear();
+    walk(walk, object);
+  } while (treeRevision_ != before);
   // Marked first, so that hooks below cannot attach components to or under the tree.
   for (GameObject* g : tree) g->removing_ = true;
+  // Those moved out of the tree are enabled again where they now live.
+  for (Component* c : disabled)
+    if (!c->owner_->removing_) Awaken(*c);
   listsHoldDead_ = true;
   for (GameObject* g : tree) {
     const auto comps = g->components_;  // copy: OnDestroy may touch the list

@@ -314,6 +314,57 @@ TEST(Engine, RemovalTakesEffectAfterLateUpdateAndHandlesReadNone) {
   EXPECT_EQ(engine.Find("child"), nullptr);
 }
 
+// What goes is the tree as its OnDisable hooks leave it: an object moved out lives on in its
+// new place, one moved in goes down with the rest.
+TEST(Engine, RemovalTakesTheTreeTheOnDisableHooksLeave) {
+  struct Mover : Component {
+    std::function<void()> move;
+    void OnDisable() override { move(); }
+  };
+  enum class Hook { kParentMovesChildOut, kChildMovesItselfOut, kParentMovesOutsiderIn };
+  for (const Hook hook : {Hook::kParentMovesChildOut, Hook::kChildMovesItselfOut, Hook::kParentMovesOutsiderIn}) {
+    SCOPED_TRACE(int(hook));
+    Journal j;  // outlives the engine, which reports to it as it shuts down
+    Engine engine;
+    auto keeper = engine.CreateObject("keeper");
+    auto parent = engine.CreateObject("parent");
+    auto child = engine.CreateObject("child", parent);
+    auto outsider = engine.CreateObject("outsider");
+    child->AddComponent<Recorder>(j, "c");
+    outsider->AddComponent<Recorder>(j, "o");
+    GameObject& mover = hook == Hook::kChildMovesItselfOut ? *child : *parent;
+    mover.AddComponent<Mover>().move = [&] {
+      if (hook == Hook::kParentMovesOutsiderIn)
+        outsider->SetParent(parent);
+      else
+        child->SetParent(keeper);
+    };
+    engine.RunFrame();
+    j.lines.clear();
+    engine.Destroy(parent);
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_FALSE(parent);
+    if (hook == Hook::kParentMovesOutsiderIn) {
+      EXPECT_FALSE(outsider);
+      EXPECT_LT(j.IndexOf("o.OnDisable"), j.IndexOf("o.OnDestroy"));
+      EXPECT_EQ(j.Count("o.OnDisable"), 1);
+      EXPECT_EQ(keeper->childCount(), 0);
+      continue;
+    }
+    ASSERT_TRUE(child) << "moved away, it is not removed";
+    EXPECT_EQ(child->parentPtr(), keeper.get());
+    ASSERT_EQ(keeper->childCount(), 1);
+    EXPECT_EQ(keeper->GetChild(0), child.get());
+    EXPECT_EQ(j.Count("c.OnDestroy"), 0);
+    EXPECT_EQ(j.Count("c.Update"), 2) << "it runs on after the removal";
+    if (hook == Hook::kChildMovesItselfOut)
+      EXPECT_LT(j.IndexOf("c.OnDisable"), j.IndexOf("c.OnEnable")) << "disabled while it was going, enabled again";
+    else
+      EXPECT_EQ(j.Count("c.OnDisable"), 0) << "moved before the removal reached it";
+  }
+}
+
 TEST(Engine, DelayedRemoval) {
   Engine engine;
   auto obj = engine.CreateObject("x");
