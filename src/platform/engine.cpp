@@ -14,13 +14,13 @@
 
 namespace hp {
 
-LayerTable::LayerTable() {
+LayerTable::LayerTable(Log& log) : log_(&log) {
   names[0] = "Default";
   collides.fill(~0u);
 }
 
 int LayerTable::IndexOf(std::string_view name) const {
-  for (int i = 0; i < 32; ++i)
+  for (int i = 0; i < kLayers; ++i)
     if (!names[std::size_t(i)].empty() && names[std::size_t(i)] == name) return i;
   return -1;
 }
@@ -32,7 +32,13 @@ std::uint32_t LayerTable::Mask(std::initializer_list<std::string_view> layerName
   return mask;
 }
 
-void LayerTable::SetCollides(int a, int b, bool touch) {
+std::string LayerTable::LayerMisuse(const char* call, int a, int b) {
+  return std::string(call) + "(" + std::to_string(a) + ", " + std::to_string(b) + "): layers are 0 to " +
+         std::to_string(kLayers - 1);
+}
+
+void LayerTable::SetCollides(int a, int b, bool touch, CallSite site) {
+  HP_REQUIRE(*log_, IsLayer(a) && IsLayer(b), LayerMisuse("SetCollides", a, b), site);
   auto set = [&](int i, int j) {
     if (touch)
       collides[std::size_t(i)] |= 1u << j;

@@ -65,13 +65,25 @@ struct EngineOptions {
 
 // Layer names and which layers touch in physics; project data set by the game.
 struct LayerTable {
-  std::array<std::string, 32> names{};
-  std::array<std::uint32_t, 32> collides{};  // bit j of row i: layer i touches layer j
-  LayerTable();
+  static constexpr int kLayers = 32;
+  std::array<std::string, kLayers> names{};
+  std::array<std::uint32_t, kLayers> collides{};  // bit j of row i: layer i touches layer j
+  // Misuse is reported to `log`.
+  explicit LayerTable(Log& log);
   int IndexOf(std::string_view name) const;  // -1 when unknown
   std::uint32_t Mask(std::initializer_list<std::string_view> layerNames) const;
-  void SetCollides(int a, int b, bool touch);
-  bool Collides(int a, int b) const { return (collides[a] >> b) & 1u; }
+  // Refused for a layer outside 0 to 31.
+  void SetCollides(int a, int b, bool touch, CallSite site = CallSite::Here());
+  // False, and refused, for a layer outside 0 to 31.
+  bool Collides(int a, int b, CallSite site = CallSite::Here()) const {
+    HP_REQUIRE(*log_, IsLayer(a) && IsLayer(b), LayerMisuse("Collides", a, b), site, false);
+    return (collides[std::size_t(a)] >> b) & 1u;
+  }
+
+ private:
+  static bool IsLayer(int i) { return i >= 0 && i < kLayers; }
+  static std::string LayerMisuse(const char* call, int a, int b);
+  Log* log_;
 };
 
 // The engine: owns the objects of the active scene and of the kept scene, runs frames and
@@ -253,7 +265,7 @@ class Engine {
   Random random_;
   Scheduler scheduler_;
   Tweens tweens_{log_};
-  LayerTable layers_;
+  LayerTable layers_{log_};
   SortingLayers sortingLayers_;
   std::filesystem::path assetsDir_;
   std::unique_ptr<FrameClock> clock_;

@@ -199,6 +199,28 @@ TEST(Misuse, ATemplateThatThrowsLeavesNothingBehind) {
   EXPECT_TRUE(engine.log().Contains("template broke"));
 }
 
+TEST(Misuse, ALayerOutsideTheTableIsRefused) {
+  Engine engine = MakeEngine();
+  LayerTable& layers = engine.layers();
+  const auto matrix = layers.collides;
+  const struct {
+    int a, b;
+  } cases[] = {{32, 0}, {0, 32}, {-1, 3}, {3, -1}, {1000, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.a << ", " << c.b);
+    engine.log().Clear();
+    layers.SetCollides(c.a, c.b, false);
+    EXPECT_FALSE(layers.Collides(c.a, c.b));
+    const std::string pair = "(" + std::to_string(c.a) + ", " + std::to_string(c.b) + "): layers are 0 to 31";
+    EXPECT_TRUE(engine.log().Contains("misuse: SetCollides" + pair + " (at misuse_test.cpp:"));
+    EXPECT_TRUE(engine.log().Contains("misuse: Collides" + pair + " (at misuse_test.cpp:"));
+  }
+  EXPECT_TRUE(layers.collides == matrix) << "no row was touched";
+  layers.SetCollides(31, 0, false);  // the last layer is a layer
+  EXPECT_FALSE(layers.Collides(0, 31));
+  EXPECT_TRUE(layers.Collides(31, 31));
+}
+
 TEST(Misuse, ADelayedDestroyUnderAKeptRootSurvivesASceneLoad) {
   Engine engine = MakeEngine();
   engine.RegisterScene("s", [](Engine&) {});
