@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 #include <utility>
 
@@ -49,8 +50,18 @@ void LayerTable::SetCollides(int a, int b, bool touch, CallSite site) {
   set(b, a);
 }
 
+namespace {
+
+std::uint64_t NextEngineSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 Engine::Engine(EngineOptions options)
-    : random_(options.seed),
+    : serial_(NextEngineSerial()),
+      random_(options.seed),
       scheduler_(log_),
       assetsDir_(std::move(options.assetsDir)),
       clock_(std::move(options.clock)),

@@ -202,6 +202,9 @@ class Engine {
   std::uint64_t pictureRevision() const { return pictureRevision_; }
   void NextPictureRevision() { ++pictureRevision_; }
   Camera* mainCamera() const;
+  // Tells this engine from every other of the process, also from one that lived at the same
+  // address before: caches keyed on an engine key on this.
+  std::uint64_t serial() const { return serial_; }
 
  private:
   friend class GameObject;
@@ -261,6 +264,7 @@ class Engine {
   template <class F>
   void Call(Component& c, const char* hook, F&& f);
 
+  std::uint64_t serial_;
   Log log_;
   Random random_;
   Scheduler scheduler_;

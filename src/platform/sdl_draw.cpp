@@ -53,7 +53,7 @@ SdlDraw::PictureKey SdlDraw::KeyOf(Engine& engine) const {
   SDL_RenderGetScale(renderer_, &scale.x, &scale.y);
   // A body in flight is drawn between its last two steps, further along every frame.
   const bool still = engine.physics().MovingBodyCount() == 0;
-  return {&engine, engine.revision(), engine.treeRevision(), engine.pictureRevision(),
+  return {engine.serial(), engine.revision(), engine.treeRevision(), engine.pictureRevision(),
           engine.screenSize(), scale, still};
 }
 

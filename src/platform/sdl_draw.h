@@ -148,7 +148,7 @@ class SdlDraw final : public RenderBackend {
   // What the picture is made from, as far as the engine notes changes to it; equal keys
   // taken with no body moving are equal pictures.
   struct PictureKey {
-    const Engine* engine;
+    std::uint64_t engine;  // its serial: another engine may be made where one was
     std::uint64_t revision, treeRevision, pictureRevision;
     Vec2 screen, renderScale;
     bool still;  // no body moving

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/camera.h"
@@ -241,6 +242,27 @@ TEST_F(DrawOnChange, InvalidateAndAPlainDrawMakeTheNextFrameDraw) {
   EXPECT_FALSE(Frame());
   draw_.Draw(engine_);  // a screenshot's, say: the target no longer holds the last picture
   EXPECT_TRUE(Frame());
+}
+
+// Another engine made where the last one lived, with the same counts of changes, is another
+// picture all the same.
+TEST(DrawOnChangeEngines, AnEngineMadeWhereAnotherWasIsDrawn) {
+  testing::TempAssets assets;
+  SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32));
+  SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+  SdlDraw draw(renderer.get(), assets.dir());
+  std::optional<Engine> engine;
+  const Engine* first = nullptr;
+  for (const Color sky : {kSky, kGreen}) {
+    engine.emplace(testing::DrawingOptions(assets.dir()));
+    if (!first) first = &*engine;
+    ASSERT_EQ(&*engine, first);
+    testing::AddMainCamera(*engine, sky);
+    engine->RunFrame();
+    EXPECT_TRUE(draw.DrawIfChanged(*engine));
+    const auto* p = static_cast<const Uint8*>(target->pixels) + 10 * target->pitch + 10 * 4;
+    EXPECT_TRUE(testing::Near(SDL_Color{p[0], p[1], p[2], p[3]}, sky));
+  }
 }
 
 TEST(DrawOnChangeWindow, PresentsOnlyChangedFramesAndRedrawsWhenExposed) {
