@@ -44,6 +44,7 @@ void SdlDraw::DropCaches() {
 
 void SdlDraw::Draw(Engine& engine) {
   Paint(engine);
+  sprites_.TakeFailedTexture();
   // Whatever DrawIfChanged compares against is no longer on the target.
   drawnValid_ = false;
 }
@@ -71,7 +72,9 @@ bool SdlDraw::DrawIfChanged(Engine& engine) {
   }
   lookedAt_ = key;
   Paint(engine);
-  drawnValid_ = true;
+  // A placeholder drawn for a picture that could not be made is not the picture: the next
+  // frame draws again, and so tries again, though nothing changes.
+  drawnValid_ = !sprites_.TakeFailedTexture();
   return true;
 }
 

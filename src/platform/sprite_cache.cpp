@@ -116,6 +116,7 @@ SpriteCache::Found SpriteCache::Find(const std::string& name, float width, float
     // Likely short of memory: this size is tried again on a later frame.
     if (!src.failWarned) SdlWarn(log_, "sprite not drawn: " + name + ": " + SDL_GetError());
     src.failWarned = true;
+    failedTexture_ = true;
     textures_.erase({name, side});
     return {Placeholder(), nullptr, true};
   }

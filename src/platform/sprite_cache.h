@@ -24,7 +24,8 @@ class Log;
 // quarter octave above, so a picture growing, shrinking or drawn on a window being resized
 // reuses a few textures, drawn scaled down by at most a fifth. Textures not drawn for
 // kKeepFrames frames are freed. A missing or unreadable file gives a placeholder square and one
-// warning per name; a texture that cannot be made gives the placeholder for that frame only.
+// warning per name; a texture that cannot be made gives the placeholder for that frame only,
+// and is tried again when next asked for.
 class SpriteCache {
  public:
   static constexpr int kStep = 16;
@@ -54,6 +55,9 @@ class SpriteCache {
   std::size_t TextureCount() const { return textures_.size(); }
   // Copies made for how pictures are drawn (see ExactSizes).
   std::size_t ExactCopyCount() const;
+  // True once after a texture could not be made: what was drawn holds a placeholder that a
+  // later frame should replace, even if nothing else changes.
+  bool TakeFailedTexture() { return std::exchange(failedTexture_, false); }
   // Frees every texture; pictures already read stay known.
   void Clear();
   // The texture side for a picture whose long side is drawn `pixels` long.
@@ -95,6 +99,7 @@ class SpriteCache {
   SdlPtr<SDL_Texture> solid_;
   ExactSizes placeholderSizes_, solidSizes_;
   TextureMaker makeTexture_ = MakeTexture;
+  bool failedTexture_ = false;
 };
 
 }  // namespace hp

@@ -234,6 +234,20 @@ TEST_F(DrawOnChange, FlyingParticlesDrawEveryFrameUntilTheyAreGone) {
   EXPECT_FALSE(Frame());
 }
 
+TEST_F(DrawOnChange, APictureThatCouldNotBeMadeIsTriedAgainWhileNothingChanges) {
+  int failures = 1;
+  draw_.sprites().SetTextureMaker([&](SDL_Renderer* r, SDL_Surface* s) {
+    if (failures-- > 0) return SdlPtr<SDL_Texture>();  // short of memory, once
+    return MakeTexture(r, s);
+  });
+  ASSERT_TRUE(Frame());
+  EXPECT_FALSE(testing::Near(Pixel({0, 0}), kRed)) << "a placeholder stands in";
+  EXPECT_TRUE(Frame()) << "the placeholder is not the picture";
+  EXPECT_TRUE(testing::Near(Pixel({0, 0}), kRed));
+  EXPECT_FALSE(Frame());
+  EXPECT_TRUE(engine_.log().Contains("sprite not drawn: white"));
+}
+
 TEST_F(DrawOnChange, InvalidateAndAPlainDrawMakeTheNextFrameDraw) {
   ASSERT_TRUE(Frame());
   ASSERT_FALSE(Frame());
