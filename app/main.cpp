@@ -2,8 +2,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 
 #include "cli.h"
 #include "game_setup.h"
@@ -82,7 +84,9 @@ int Simulate(const CommandLine& cl) {
   if (!game->RunToStableEnd())
     return Fail(cl.shots.string() + ": the game did not come to rest within " +
                 std::to_string(int(HeadlessGame::kStableEndSeconds)) + " s after the script");
-  std::fputs(game->ReportJson().c_str(), stdout);
+  // The report is the run's result: one that does not reach its reader is a failure.
+  if (std::fputs(game->ReportJson().c_str(), stdout) < 0 || std::fflush(stdout) != 0)
+    return Fail(std::string("cannot write the report: ") + std::strerror(errno));
   return 0;
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 using hp::testing::Hexpop;
+using hp::testing::RunCommand;
 using hp::testing::RunResult;
 using hp::testing::TempFile;
 
@@ -32,6 +33,22 @@ TEST(Cli, SimulateReportsTheLevel) {
   for (const char* field : {"\"level\": 1", "\"mode\": \"Vertical\"", "\"state\": \"Playing\"", "\"movesLeft\": 20",
                             "\"targets\": 2", "\"bubbles\": 31", "\"frames\":"})
     EXPECT_NE(r.out.find(field), std::string::npos) << field << "\n" << r.out;
+}
+
+// /dev/full: every write fails as on a full disk.
+TEST(Cli, AResultThatCannotBeWrittenIsAFailure) {
+  const auto shots = TempFile("wait-full.txt", "wait 0.1\n");
+  // Only the report goes to the full device; the messages come back.
+  const RunResult simulate = RunCommand("(timeout -s KILL 60 " HEXPOP_BINARY " simulate --level 1 " + kLevels +
+                                        " --shots " + shots.string() + " > /dev/full)");
+  EXPECT_EQ(simulate.code, 2) << simulate.out;
+  EXPECT_NE(simulate.out.find("hexpop: cannot write the report: No space left on device"), std::string::npos)
+      << simulate.out;
+  const RunResult screenshot = Hexpop("screenshot --level 1 " + kLevels + " --out /dev/full");
+  EXPECT_EQ(screenshot.code, 2) << screenshot.out;
+  EXPECT_NE(screenshot.out.find("hexpop: writing /dev/full: No space left on device"), std::string::npos)
+      << screenshot.out;
+  EXPECT_EQ(screenshot.out.find("wrote"), std::string::npos) << screenshot.out;
 }
 
 TEST(Cli, BrokenInputNamesFileAndLine) {
