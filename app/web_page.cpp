@@ -14,7 +14,7 @@ EM_JS(void, hexpop_save_data, (), {
   if (Module.hexpopSaveData) Module.hexpopSaveData();
 });
 
-EM_JS(void, hexpop_frame_drawn, (void* run, double frames), {
+EM_JS(void, hexpop_tell_page, (void* run, double frames), {
   Module.hexpopRun = run;
   Module.hexpopFrames = frames;
   if (frames == 1 && Module.hexpopFirstFrame) Module.hexpopFirstFrame();
@@ -26,22 +26,26 @@ namespace hp {
 
 void WebSaveData() { hexpop_save_data(); }
 
-void WebFrameDrawn(WindowRun& run) { hexpop_frame_drawn(&run, double(run.frames())); }
+void WebTellPage(void* run, std::uint64_t frames) { hexpop_tell_page(run, double(frames)); }
 
 }  // namespace hp
 
 // What the page (and its test) may ask the running game: a stored setting (-1 when unset),
 // whether an object is shown and the number a label shows (-1 when there is none).
+// A call made after the run ended (the page was told: no run) answers as for nothing found.
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_setting_int(void* run, const char* key) {
+  if (!run) return -1;
   return static_cast<hp::WindowRun*>(run)->engine().settings().GetInt(key, -1);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_object_shown(void* run, const char* path) {
+  if (!run) return -1;
   const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
   return object ? int(object->activeInHierarchy()) : -1;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* path) {
+  if (!run) return -1;
   const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
   const hp::UiLabel* label = object ? object->GetComponent<hp::UiLabel>() : nullptr;
   if (!label) return -1;
@@ -55,6 +59,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* p
 // The page went out of sight (0) or came back (1). Told at once: a hidden page draws no
 // frames, so an SDL event would wait until it is back.
 extern "C" EMSCRIPTEN_KEEPALIVE void hexpop_page_shown(void* run, int shown) {
+  if (!run) return;
   static_cast<hp::WindowRun*>(run)->engine().SendApplicationPause(shown == 0);
 }
 

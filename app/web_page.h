@@ -2,16 +2,16 @@
 // What the game and its browser page (web/index.html) tell each other.
 #ifdef __EMSCRIPTEN__
 
-namespace hp {
+#include <cstdint>
 
-class WindowRun;
+namespace hp {
 
 // Writes /data back to the browser's storage; the page runs one write at a time and
 // follows a write under way with one more.
 void WebSaveData();
-// Tells the page a frame was drawn (the first one takes the loading bar away) and which run
-// the page's questions go to.
-void WebFrameDrawn(WindowRun& run);
+// Tells the page which run its questions go to (null: none any more) and how many frames it
+// has drawn (the first one takes the loading bar away). Told through a PageLink.
+void WebTellPage(void* run, std::uint64_t frames);
 
 }  // namespace hp
 

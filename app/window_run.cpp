@@ -10,7 +10,6 @@
 #include "platform/sdl_audio.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "web_page.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -112,6 +111,9 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
 }
 
 WindowRun::~WindowRun() {
+#ifdef __EMSCRIPTEN__
+  page_.Drop();  // before anything the page could reach goes
+#endif
   if (reportPresses_ && window_)
     std::fprintf(stderr, "dev: %llu frames run, %llu presented\n", static_cast<unsigned long long>(frames_),
                  static_cast<unsigned long long>(window_->presentedFrames()));
@@ -134,7 +136,7 @@ bool WindowRun::Step() {
   }
   ++frames_;
 #ifdef __EMSCRIPTEN__
-  WebFrameDrawn(*this);
+  page_.FrameDrawn(this, frames_);
 #endif
   return true;
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "cli.h"
+#include "page_link.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
+#include "web_page.h"
 
 namespace hp {
 
@@ -38,6 +40,9 @@ class WindowRun {
   std::uint64_t frames_ = 0;
   bool ended_ = false;
   bool reportPresses_ = false;  // --dev: where each press lands, to check touch on a real screen
+#ifdef __EMSCRIPTEN__
+  PageLink page_{WebTellPage};
+#endif
 };
 
 // Steps the run until it ends. The desktop loop keeps to the game's frame rate where there
