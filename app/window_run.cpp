@@ -106,6 +106,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
     if (!stored.warning.empty()) std::fprintf(stderr, "warning: %s\n", stored.warning.c_str());
   }
   run->window_->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
+  run->window_->SetMisuseLog(&engine.log());
   engine.LoadSceneNow(openMenu ? "menu" : "game");
   return run;
 }
@@ -118,7 +119,10 @@ WindowRun::~WindowRun() {
     std::fprintf(stderr, "dev: %llu frames run, %llu presented\n", static_cast<unsigned long long>(frames_),
                  static_cast<unsigned long long>(window_->presentedFrames()));
   // The engine draws into the window and reads its input, so it goes first.
-  if (window_) window_->SetPauseHandler(nullptr);
+  if (window_) {
+    window_->SetPauseHandler(nullptr);
+    window_->SetMisuseLog(nullptr);
+  }
   engine_.reset();
 }
 

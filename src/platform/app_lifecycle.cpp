@@ -1,6 +1,22 @@
 #include "platform/app_lifecycle.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/check.h"
+#include "platform/log.h"
+
 namespace hp {
+
+AppLifecycleWatch::FrameHold::FrameHold(AppLifecycleWatch& watch) : watch_(watch) {
+  watch_.lock_.lock();
+  if (watch_.frameDepth_++ == 0) watch_.frameThread_ = std::this_thread::get_id();
+}
+
+AppLifecycleWatch::FrameHold::~FrameHold() {
+  if (--watch_.frameDepth_ == 0) watch_.frameThread_ = std::thread::id();
+  watch_.lock_.unlock();
+}
 
 AppLifecycleWatch::AppLifecycleWatch() { SDL_AddEventWatch(&AppLifecycleWatch::Watch, this); }
 
@@ -20,6 +36,16 @@ void AppLifecycleWatch::Pause(bool paused) {
 
 int SDLCALL AppLifecycleWatch::Watch(void* self, SDL_Event* event) {
   auto& watch = *static_cast<AppLifecycleWatch*>(self);
+  if (watch.frameThread_.load() == std::this_thread::get_id()) {
+    char type[16];
+    std::snprintf(type, sizeof type, "0x%x", unsigned(event->type));
+    const std::string what = std::string("an SDL event (type ") + type +
+                             ") was pushed inside a frame; a pause from the system's thread would then deadlock";
+    if (watch.misuseLog_)
+      LogMisuse(*watch.misuseLog_, what);
+    else
+      std::fprintf(stderr, "warning: misuse: %s\n", what.c_str());
+  }
   switch (event->type) {
     case SDL_APP_WILLENTERBACKGROUND:
       watch.Pause(true);

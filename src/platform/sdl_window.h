@@ -40,8 +40,11 @@ class SdlWindow {
   // Called with true when the app goes to the background, false when it returns, at once
   // from whichever thread SDL reports it on (see AppLifecycleWatch).
   void SetPauseHandler(AppLifecycleWatch::PauseHandler handler) { lifecycle_->SetPauseHandler(std::move(handler)); }
-  // Hold around each frame, so a pause handler never runs in the middle of one.
-  std::unique_lock<std::recursive_mutex> HoldForFrame() { return lifecycle_->HoldForFrame(); }
+  // Hold around each frame, so a pause handler never runs in the middle of one; nothing
+  // inside it may push an SDL event (see AppLifecycleWatch::FrameHold).
+  AppLifecycleWatch::FrameHold HoldForFrame() { return lifecycle_->HoldForFrame(); }
+  // Where an event pushed inside a frame is reported.
+  void SetMisuseLog(Log* log) { lifecycle_->SetMisuseLog(log); }
   // A render backend for the engine that draws into this window and presents; the window
   // must outlive it.
   std::unique_ptr<RenderBackend> Backend();

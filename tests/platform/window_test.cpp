@@ -12,6 +12,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/sdl_draw.h"
 #include "platform/sdl_input.h"
@@ -189,6 +190,38 @@ TEST_F(WindowOfSize, APauseFromAnotherThreadWaitsForTheFrameToEnd) {
   }
   system.join();
   EXPECT_FALSE(overlapped);
+}
+
+// SDL runs its watches holding its own lock, which a pause from the system's thread keeps
+// while it waits for the frame: an event pushed inside a frame would wait for it the other way.
+TEST_F(WindowOfSize, AnEventPushedInsideAFrameIsReported) {
+  Open(540, 960);
+  Log log;
+  log.SetCapture(true);
+  window_->SetMisuseLog(&log);
+  int pauses = 0;
+  window_->SetPauseHandler([&](bool) { ++pauses; });
+  const std::string misuse = "misuse: an SDL event (type 0x8000) was pushed inside a frame";
+  PushApp(SDL_USEREVENT);
+  EXPECT_EQ(log.Count("misuse:"), 0) << "between frames";
+  {
+    const auto frame = window_->HoldForFrame();
+    PushApp(SDL_USEREVENT);
+    EXPECT_EQ(log.Count(misuse), 1);
+    {
+      const auto nested = window_->HoldForFrame();
+    }
+    PushApp(SDL_USEREVENT);
+    EXPECT_EQ(log.Count(misuse), 2) << "still inside the outer hold";
+  }
+  std::thread([] { PushApp(SDL_USEREVENT); }).join();
+  PushApp(SDL_USEREVENT);
+  EXPECT_TRUE(window_->PumpEvents(input_));
+  EXPECT_EQ(log.Count("misuse:"), 2) << "after the frame, and from the system's thread";
+  EXPECT_EQ(pauses, 0);
+  std::thread([] { PushApp(SDL_APP_WILLENTERBACKGROUND); }).join();
+  EXPECT_EQ(pauses, 1) << "the pause still runs before SDL's call returns";
+  window_->SetMisuseLog(nullptr);
 }
 
 TEST_F(WindowOfSize, LowMemoryDropsTheDrawingCaches) {
