@@ -128,7 +128,10 @@ Status CheckAndRead(sqlite3* db, ValueMap& rows, bool& empty) {
   if (version != kSchemaVersion)
     return Unreadable("unknown settings format version " + std::to_string(version));
 
-  // Exactly the table we create and its key index: another shape reads but fails later.
+  // The file is judged by its table, which must be exactly the one we create (another shape
+  // reads but fails later), and by reading it below. Other objects beside it (an index, a
+  // view, a trigger, the statistics of ANALYZE) do not make it unreadable: a trigger that
+  // gets in the way of a write fails that save, which keeps its changes for the next.
   int ours = 0;
   if (Status s = QueryInt(db,
                           "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND"
@@ -136,7 +139,7 @@ Status CheckAndRead(sqlite3* db, ValueMap& rows, bool& empty) {
                           ours, kCreateSchema);
       !s.ok())
     return s;
-  if (ours != 1 || objects != 2) return Unreadable("the settings table has another shape");
+  if (ours != 1) return Unreadable("the settings table has another shape");
 
   Stmt select;
   if (Status s = Prepare(db, "SELECT key, value FROM settings", select); !s.ok()) return s;

@@ -250,13 +250,6 @@ TEST_F(SettingsStoreFile, UnreadableFileIsMovedAsideAndPlayStartsFromDefaults) {
                 " CREATE TABLE settings (key INTEGER PRIMARY KEY, value BLOB NOT NULL);"
                 " INSERT INTO settings VALUES (1, x'00');");
        }},
-      {"settings table with a trigger of its own",
-       [](const fs::path& f) {
-         MakeStore(f);
-         RunSql(f,
-                "CREATE TRIGGER nope BEFORE INSERT ON settings"
-                " BEGIN SELECT RAISE(ABORT, 'no'); END;");
-       }},
       {"unknown format version",
        [](const fs::path& f) {
          MakeStore(f);
@@ -288,6 +281,48 @@ TEST_F(SettingsStoreFile, UnreadableFileIsMovedAsideAndPlayStartsFromDefaults) {
     EXPECT_EQ(store->GetInt("Gems"), 40);
     EXPECT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(AsideFiles().size(), 1u);
+  }
+}
+
+// A healthy file with more beside the game's table is kept and read whole; what such an
+// object does to a write fails that save only.
+TEST_F(SettingsStoreFile, ObjectsBesideTheTableKeepTheFile) {
+  const struct {
+    const char* name;
+    const char* sql;
+    bool saves;
+  } cases[] = {
+      {"an index", "CREATE INDEX by_value ON settings (value)", true},
+      {"a view", "CREATE VIEW gems AS SELECT value FROM settings WHERE key = 'Gems'", true},
+      {"a trigger",
+       "CREATE TABLE seen (key TEXT);"
+       " CREATE TRIGGER noted AFTER INSERT ON settings BEGIN INSERT INTO seen VALUES (new.key); END",
+       true},
+      {"the statistics of ANALYZE", "ANALYZE", true},
+      {"a trigger refusing every write",
+       "CREATE TRIGGER nope BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'no'); END", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file_.parent_path());
+    warnings_.clear();
+    MakeStore(file_);
+    RunSql(file_, c.sql);
+    {
+      auto store = Open();
+      EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+      EXPECT_EQ(store->GetInt("Gems"), 77);
+      EXPECT_EQ(store->GetInt("Lauched"), 1);
+      store->SetInt("Gems", 78);
+      store->Save();
+      store->Save();  // after a failed save, from a fresh connection
+      EXPECT_EQ(warnings_.size(), c.saves ? 0u : 1u);
+      EXPECT_TRUE(AsideFiles().empty());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Gems"), c.saves ? 78 : 77);
+    EXPECT_EQ(store->GetInt("Lauched"), 1);
+    EXPECT_TRUE(AsideFiles().empty());
   }
 }
 
@@ -370,6 +405,9 @@ TEST_F(SettingsStoreFile, AnErrorThatIsNotAboutTheFileMovesNothingAside) {
   EXPECT_TRUE(AsideFiles().empty());
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_NE(warnings_[0].find("retried"), std::string::npos) << warnings_[0];
+  store->Save();  // reconnects, and finds the same healthy file
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(warnings_.size(), 1u);
 
   RunSql(file_, "DROP TRIGGER passing");
   store->Save();
