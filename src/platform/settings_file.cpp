@@ -1,6 +1,7 @@
 #include "platform/settings_file.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -320,15 +321,54 @@ Status OpenAndRead(const std::string& name, int flags, int waitMs, Db& out, Valu
   return {};
 }
 
+namespace {
+
+bool HasLog(const fs::path& file) {
+  fs::path log = file;
+  log += "-wal";
+  std::error_code ec;
+  return fs::is_regular_file(log, ec) && fs::file_size(log, ec) > 0;
+}
+
+// Read as an unchanging file, SQLite leaves out what the WAL file beside it holds: the last
+// saves of a run that ended without folding it back in. A copy of the two in a private
+// folder, which can hold the shared memory the WAL needs, reads whole.
+Status ReadThroughCopy(const fs::path& file, int waitMs, ValueMap& rows) {
+  std::error_code ec;
+  std::string folder = (fs::temp_directory_path(ec) / "hexpop-settings-XXXXXX").string();
+  if (ec || !::mkdtemp(folder.data())) return {Outcome::Failed, "no private folder to read it in"};
+  const fs::path copy = fs::path(folder) / "settings.db";
+  fs::copy_file(file, copy, ec);
+  if (!ec) fs::copy_file(fs::path(file.string() + "-wal"), fs::path(copy.string() + "-wal"), ec);
+  Status s{Outcome::Failed, ec ? "cannot copy it: " + ec.message() : std::string()};
+  if (!ec) {
+    Db db;
+    bool writable = false;
+    s = OpenAndRead(copy.string(), SQLITE_OPEN_READWRITE, waitMs, db, rows, writable);
+  }
+  fs::remove_all(folder, ec);
+  return s;
+}
+
+}  // namespace
+
 // Reads a file the game may not write: through the usual locks where SQLite can, else as
-// an unchanging file.
+// an unchanging file together with its WAL.
 Status OpenReadOnly(const fs::path& file, int waitMs, Db& out, ValueMap& rows) {
   bool writable = false;
   Status s = OpenAndRead(file.string(), SQLITE_OPEN_READONLY, waitMs, out, rows, writable);
   if (s.outcome != Outcome::Failed) return s;
   rows.clear();
-  return OpenAndRead(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, waitMs, out, rows,
-                     writable);
+  s = OpenAndRead(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, waitMs, out, rows, writable);
+  if (!s.ok() || !HasLog(file)) return s;
+  ValueMap whole;
+  const Status copied = ReadThroughCopy(file, waitMs, whole);
+  if (copied.ok()) {
+    rows = std::move(whole);
+    return s;
+  }
+  // The main file's values stand; the warning says what is missing.
+  return {Outcome::Ok, "the saves in its write-ahead log were not read (" + copied.message + ")"};
 }
 
 Status WriteChanges(sqlite3* db, const ValueMap& values, const KeySet& dirty, bool clearAll) {

@@ -50,6 +50,7 @@ std::optional<std::string> HeaderProblem(const std::filesystem::path& file);
 Status OpenAndRead(const std::string& name, int flags, int waitMs, Db& out, ValueMap& rows,
                    bool& writable);
 // Reads a file the game may not write, also where a WAL file's shared memory cannot be made.
+// Succeeds with a message when what its WAL holds could not be read.
 Status OpenReadOnly(const std::filesystem::path& file, int waitMs, Db& out, ValueMap& rows);
 
 // Writes the dirty keys (absent from values: deleted), after clearing the table when

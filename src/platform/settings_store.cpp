@@ -222,8 +222,8 @@ bool SettingsStore::Connect(int waitMs) {
   if (!readOnly_ && !inMemory_) AdoptUnsaved();
   if (readOnly_)
     WarnOnce(Trouble::ReadOnly,
-             "settings: " + Quoted(file_) +
-                 " can be read but not written; progress is loaded but will not be saved");
+             "settings: " + Quoted(file_) + " can be read but not written; progress is loaded" +
+                 (s.message.empty() ? "" : " but for the latest saves: " + s.message) + ", and will not be saved");
   return true;
 }
 

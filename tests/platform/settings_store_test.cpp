@@ -617,6 +617,72 @@ TEST_F(SettingsStoreFile, AFileThatCannotBeWrittenStillLoadsAndWarnsOnce) {
   }
 }
 
+// What a run ended by force leaves: the file, and beside it a write-ahead log holding the
+// last saves (with or without its shared-memory index), in a folder that has since turned
+// read-only. The log is read too, or the warning says it was not.
+TEST_F(SettingsStoreFile, AReadOnlyFolderReadsWhatTheWriteAheadLogHolds) {
+  const struct {
+    const char* name;
+    bool index;
+    const char* tmpdir;  // where the store may make a private folder
+    int gems;
+    const char* said;
+  } cases[] = {
+      {"without its index", false, nullptr, 91, "progress is loaded, and will not be saved"},
+      {"with its index", true, nullptr, 91, "progress is loaded, and will not be saved"},
+      {"without a private folder", false, "/no/such/folder", 77,
+       "progress is loaded but for the latest saves: the saves in its write-ahead log were not read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    MakeStore(file_);
+    const fs::path live = dir_ / "live";
+    fs::create_directories(live);
+    fs::copy_file(file_, live / "settings.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((live / "settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA wal_autocheckpoint = 0; PRAGMA journal_mode = WAL;"
+                           " INSERT OR REPLACE INTO settings VALUES ('Gems', 91)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    for (const std::string suffix : {"", "-wal", "-shm"})
+      if (c.index || suffix != "-shm")
+        fs::copy_file(live / ("settings.db" + suffix), file_.string() + suffix, fs::copy_options::overwrite_existing);
+    sqlite3_close(db);
+    fs::permissions(file_.parent_path(), fs::perms(0555));
+
+    const fs::path file = file_;
+    const std::optional<std::string> failure = AsOrdinaryUser([&]() -> std::string {
+      // Not root, this runs in the test's own process: TMPDIR is put back.
+      struct TmpDir {
+        bool set = false;
+        std::optional<std::string> was;
+        explicit TmpDir(const char* dir) : set(dir != nullptr) {
+          if (!set) return;
+          if (const char* now = std::getenv("TMPDIR")) was = now;
+          setenv("TMPDIR", dir, 1);
+        }
+        ~TmpDir() {
+          if (set) was ? (void)setenv("TMPDIR", was->c_str(), 1) : (void)unsetenv("TMPDIR");
+        }
+      } tmp(c.tmpdir);
+      std::vector<std::string> warnings;
+      auto store = hp::SettingsStore::Open(file, [&](const std::string& w) { warnings.push_back(w); });
+      if (!store->ReadOnly()) return "not opened read-only";
+      if (store->GetInt("Gems") != c.gems) return "Gems " + std::to_string(store->GetInt("Gems"));
+      if (warnings.size() != 1) return std::to_string(warnings.size()) + " warnings";
+      if (warnings[0].find(c.said) == std::string::npos) return warnings[0];
+      return {};
+    });
+    fs::permissions(file_.parent_path(), fs::perms(0755));
+    if (!failure) GTEST_SKIP() << "running as root and cannot become another user";
+    EXPECT_EQ(*failure, "");
+  }
+}
+
 TEST_F(SettingsStoreFile, KillingTheProcessMidSaveLosesNoSavedValue) {
   constexpr int kRuns = 30;
   std::uint32_t seed = 12345;
