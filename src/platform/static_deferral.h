@@ -25,7 +25,8 @@ struct BodyRecord;
 // objects are, until the next sync.
 class Settled {
  public:
-  bool Covers(const b2AABB& read) const { return step_ || box_.Contains(read); }
+  // A query reads only inside the box it settled; a step's settling covers no query.
+  bool Covers(const b2AABB& read) const { return !step_ && box_.Contains(read); }
   bool ForStep() const { return step_; }
 
  private:
