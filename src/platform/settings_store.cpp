@@ -56,86 +56,24 @@ SettingsStore::SettingsStore(fs::path file, bool inMemory, WarningSink warn)
     : file_(std::move(file)), inMemory_(inMemory), warn_(std::move(warn)) {}
 
 SettingsStore::~SettingsStore() {
-  if (!saveFailed_ || readOnly_ || inMemory_) return;
+  if (!saveFailed_ || readOnly_) return;
   if (!db_ && !Connect(kShutdownWaitMs)) {
-    KeepUnsaved("it could not be opened");
+    // Held by another process to the end: the player must at least be told.
+    Warn("settings: the last changes could not be saved to " + Quoted(file_) +
+         " (it could not be opened before the game ended); they are lost");
     return;
   }
   if (readOnly_) return;
   settings_file::SetBusyWait(db_.get(), kShutdownWaitMs);
   const Status s = settings_file::WriteChanges(db_.get(), values_, dirty_, clearPending_);
-  if (!s.ok()) KeepUnsaved(s.message);
-}
-
-fs::path SettingsStore::UnsavedFile() const {
-  fs::path side = file_;
-  side += ".unsaved";
-  return side;
-}
-
-void SettingsStore::KeepUnsaved(const std::string& why) {
-  // Defaults set before the file was read are not the player's: they never win over it.
-  ValueMap keep;
-  settings_file::KeySet keys;
-  bool deletions = clearPending_;
-  for (const std::string& key : dirty_) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) {
-      deletions = true;
-    } else if (provisional_.find(key) == provisional_.end()) {
-      keep.insert_or_assign(key, it->second);
-      keys.insert(key);
-    }
-  }
-  const std::string lost = deletions ? "; what was deleted is not kept" : "";
-  const std::string head = "settings: the last changes could not be saved to " + Quoted(file_) + " (" + why + ")";
-  if (keep.empty()) {
-    Warn(head + lost);
-    return;
-  }
-  const fs::path side = UnsavedFile();
-  Db db;
-  ValueMap earlier;
-  bool writable = false;
-  Status s = settings_file::OpenAndRead(side.string(), kReadWrite, kShutdownWaitMs, db, earlier, writable);
-  if (s.ok() && !writable) s = {Outcome::Failed, "it cannot be written"};
-  if (s.ok()) s = settings_file::WriteChanges(db.get(), keep, keys, false);
-  if (s.ok())
-    Warn(head + "; " + std::to_string(keep.size()) + " are kept in " + Quoted(side) +
-         " and saved at the next start" + lost);
-  else
-    Warn(head + " nor kept in " + Quoted(side) + " (" + s.message + "); they are lost");
-}
-
-void SettingsStore::AdoptUnsaved() {
-  const fs::path side = UnsavedFile();
-  if (!IsFile(side)) return;
-  Db db;
-  ValueMap rows;
-  bool writable = false;
-  const Status s = settings_file::OpenAndRead(side.string(), SQLITE_OPEN_READWRITE, kBusyWaitMs, db, rows, writable);
-  db.reset();
-  if (s.outcome == Outcome::Busy) return;  // another start is taking them; or the next one will
-  if (!s.ok()) {
-    Warn("settings: the changes kept in " + Quoted(side) + " cannot be read (" + s.message + "); removed it");
-  } else {
-    // Changes made here since (a late connect) are newer and win.
-    for (auto& [key, value] : rows) {
-      if (dirty_.find(key) != dirty_.end()) continue;
-      values_.insert_or_assign(key, std::move(value));
-      dirty_.insert(key);
-    }
-    adoptedUnsaved_ = true;
-    return;
-  }
-  std::error_code ec;
-  fs::remove(side, ec);
+  if (!s.ok())
+    Warn("settings: the last changes could not be saved to " + Quoted(file_) + " (" + s.message +
+         ")");
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file, WarningSink warn) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file, false, std::move(warn)));
   store->Connect(kBusyWaitMs);
-  if (store->adoptedUnsaved_) store->Save();
   return store;
 }
 
@@ -219,7 +157,6 @@ bool SettingsStore::Connect(int waitMs) {
   db_.reset(db.release());
   loaded_ = true;
   readOnly_ = !writable;
-  if (!readOnly_ && !inMemory_) AdoptUnsaved();
   if (readOnly_)
     WarnOnce(Trouble::ReadOnly,
              "settings: " + Quoted(file_) + " can be read but not written; progress is loaded" +
@@ -284,9 +221,7 @@ bool SettingsStore::MoveAside(const std::string& reason) {
 }
 
 void SettingsStore::Retry() {
-  if (loaded_) return;
-  Connect(0);
-  if (adoptedUnsaved_) Save();
+  if (!loaded_) Connect(0);
 }
 
 void SettingsStore::Save() {
@@ -315,15 +250,6 @@ void SettingsStore::Save() {
   dirty_.clear();
   clearPending_ = false;
   saveFailed_ = false;
-  if (std::exchange(adoptedUnsaved_, false)) {
-    // In the file now: the kept copy goes, with what SQLite left beside it.
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-      fs::path side = UnsavedFile();
-      side += suffix;
-      fs::remove(side, ec);
-    }
-  }
   if (onSaved_ && !inMemory_) onSaved_();
 }
 

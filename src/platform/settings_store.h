@@ -12,10 +12,6 @@
 // written. A Save that fails keeps the changes pending and tries again on the next Save.
 // Each kind of trouble is reported once through the warning sink, not on every save.
 //
-// Changes that never reached the file by the store's end (another process held it all the
-// while) are kept beside it in <file>.unsaved, and written to the file at the next start that
-// can; the log says which of the two happened.
-//
 // Save() writes only the keys changed since the last successful Save, in one transaction,
 // so a crash mid-save leaves the previous state and two processes sharing a file keep each
 // other's keys. Single-threaded: call from the main loop only.
@@ -92,10 +88,6 @@ class SettingsStore {
   settings_file::Status OpenFile(int waitMs, settings_file::Db& db, settings_file::ValueMap& rows,
                                  bool& writable);
   bool MoveAside(const std::string& reason);
-  // Where and how changes that could not be saved outlive the store (see the top).
-  std::filesystem::path UnsavedFile() const;
-  void KeepUnsaved(const std::string& why);
-  void AdoptUnsaved();
   void Merge(settings_file::ValueMap rows);
   void Warn(const std::string& line) const;
   // Conditions that may last or come back: each is reported once for the store's life.
@@ -113,7 +105,6 @@ class SettingsStore {
   bool loaded_ = false;                // the file's values are in memory (or none exist)
   bool readOnly_ = false;
   bool saveFailed_ = false;      // the last Save could not write its changes
-  bool adoptedUnsaved_ = false;  // values of UnsavedFile() are in dirty_, not yet saved
   unsigned warnedTroubles_ = 0;  // bit per Trouble already reported
   std::function<void()> onSaved_;
 };

@@ -319,12 +319,8 @@ TEST_F(SettingsStoreFile, ObjectsBesideTheTableKeepTheFile) {
       EXPECT_EQ(warnings_.size(), c.saves ? 0u : 1u);
       EXPECT_TRUE(AsideFiles().empty());
     }
-    // What could not be written is kept beside the file for the next start.
-    fs::path unsaved = file_;
-    unsaved += ".unsaved";
-    EXPECT_EQ(fs::exists(unsaved), !c.saves);
     auto store = Open();
-    EXPECT_EQ(store->GetInt("Gems"), 78);
+    EXPECT_EQ(store->GetInt("Gems"), c.saves ? 78 : 77);
     EXPECT_EQ(store->GetInt("Lauched"), 1);
     EXPECT_TRUE(AsideFiles().empty());
   }
@@ -489,37 +485,24 @@ TEST_F(SettingsStoreFile, AFileHeldAtOpenIsReadWhenFreeAndDefaultsNeverWinOverIt
   }
 }
 
-// Held by another process for the whole run: the run's changes are said to be kept beside
-// the file, and reach it at the next start.
-TEST_F(SettingsStoreFile, ChangesOfARunThatNeverGotTheFileReachItAtTheNextStart) {
+// Held by another process for the whole run: the run's end says its changes were not saved,
+// and the file keeps what it had.
+TEST_F(SettingsStoreFile, ARunThatNeverGotTheFileSaysSoAtItsEnd) {
   MakeStore(file_);
   RunSql(file_, "PRAGMA journal_mode = DELETE");  // its writer keeps readers out
-  fs::path unsaved = file_;
-  unsaved += ".unsaved";
   {
     Blocker blocker(file_);
     {
       auto store = Open();
       ASSERT_TRUE(store->Pending());
-      store->SetDefaultInt("Music", 1);  // a first launch's default: never over the file
       store->SetInt("Level", 9);
-      store->SetInt("Gems", 70);
       store->Save();
     }
     ASSERT_EQ(warnings_.size(), 2u);
-    EXPECT_NE(warnings_[1].find("2 are kept in '" + unsaved.string() + "'"), std::string::npos) << warnings_[1];
+    EXPECT_NE(warnings_[1].find("could not be saved to '" + file_.string() + "'"), std::string::npos) << warnings_[1];
+    EXPECT_NE(warnings_[1].find("they are lost"), std::string::npos) << warnings_[1];
   }
-  warnings_.clear();
-  {
-    auto store = Open();
-    EXPECT_TRUE(warnings_.empty()) << warnings_.front();
-    EXPECT_EQ(store->GetInt("Level"), 9);
-    EXPECT_EQ(store->GetInt("Gems"), 70);
-    EXPECT_EQ(store->GetInt("Lauched"), 1);
-    EXPECT_FALSE(store->HasKey("Music"));
-  }
-  EXPECT_FALSE(fs::exists(unsaved)) << "written to the file, the kept copy goes";
-  EXPECT_EQ(Open()->GetInt("Level"), 9);
+  EXPECT_FALSE(Open()->HasKey("Level"));
 }
 
 TEST_F(SettingsStoreFile, AStoreThatCannotOpenWarnsOnceAndKeepsValuesInMemory) {
