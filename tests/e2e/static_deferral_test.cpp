@@ -66,7 +66,7 @@ TEST(StaticDeferral, ShippedSolutionsReportTheSameWithAndWithoutIt) {
     const int level = std::stoi(entry.path().stem().string());
     const TextRead script = ReadTextFile(entry.path());
     ASSERT_TRUE(script.text) << script.error;
-    for (const std::uint64_t seed : {1u, 857u}) {
+    for (const std::uint64_t seed : {1u, 7u, 857u}) {
       SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
       // At another seed a script may run out of shots to fire: that too must agree.
       const std::string deferred = ReportApart(level, seed, *script.text, true);
