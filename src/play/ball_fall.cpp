@@ -5,6 +5,7 @@
 #include "level/level_data.h"
 #include "play/ball.h"
 #include "play/main_script.h"
+#include "play/smooth_move.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/value_curve.h"
@@ -93,12 +94,14 @@ Routine ball::FlyToTarget() {
   Engine& e = engine();
   GameObject& self = gameObject();
   const Vec3 from = self.position();
+  // To the counter, as the stars and the wheel's hub go.
+  const Vec3 to = TargetCounterInWorld(e, {2.3f, 6, 0});
   ValueCurve curveX, curveY;
   curveX.AddKey(0, from.x);
-  curveX.AddKey(0.5f, 2.3f);
+  curveX.AddKey(0.5f, to.x);
   curveY.AddKey(0, from.y);
   curveY.AddKey(0.2f, from.y - 1);
-  curveY.AddKey(0.5f, 6);
+  curveY.AddKey(0.5f, to.y);
   const double start = e.time();
   float previous = 0;
   for (;;) {

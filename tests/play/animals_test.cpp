@@ -4,7 +4,9 @@
 
 #include "level/level_data.h"
 #include "platform/random.h"
+#include "platform/camera.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "settle.h"
 
 namespace hp {
@@ -90,9 +92,22 @@ TEST(Animals, TheLevelIsWonWhenTheLastAnimalIsRescued) {
     game->RunFrames(1);
     EXPECT_EQ(GamePlay::GameStatus(), c.state);
     EXPECT_EQ(testing::TargetsShown(*game), c.shown);
-    game->RunSeconds(1);
+    std::vector<Vec3> last(animals.size());
+    for (int f = 0; f < 60; ++f) {
+      for (std::size_t i = 0; i < animals.size(); ++i)
+        if (animals[i]) last[i] = animals[i]->position();
+      game->RunFrames(1);
+    }
+    // Where the HUD's target counter is.
+    const UiRect::Rect r = game->engine().FindAny("Canvas/TopBar/TargetIcon")->GetComponent<UiRect>()->ScreenRect();
+    const Vec3 counter = game->engine().mainCamera()->ScreenToWorldPoint({r.x + r.w / 2, r.y + r.h / 2});
     int left = 0;
-    for (const Ref<GameObject>& a : animals) left += bool(a);
+    for (std::size_t i = 0; i < animals.size(); ++i) {
+      left += bool(animals[i]);
+      if (!animals[i]) {
+        EXPECT_LT(Distance(last[i].xy(), counter.xy()), 0.3f) << "it flew to the counter (gravity still pulls it a little)";
+      }
+    }
     EXPECT_EQ(left, 2 - c.rescued) << "a rescued animal flies off and is gone";
     EXPECT_EQ(m.TargetCounter, c.rescued);
   }
