@@ -32,4 +32,16 @@ enum class Target { Top = 0, Cherry = 1 };
 
 enum class LIMIT { MOVES = 0 };
 
+// The three boosts a player can spend; their names are also their stored keys.
+enum class BoostType { FiveBallsBoost = 0, ColorBallBoost = 1, FireBallBoost = 2 };
+
+inline const char* BoostKey(BoostType boost) {
+  switch (boost) {
+    case BoostType::FiveBallsBoost: return "FiveBallsBoost";
+    case BoostType::ColorBallBoost: return "ColorBallBoost";
+    case BoostType::FireBallBoost: return "FireBallBoost";
+  }
+  return "";
+}
+
 }  // namespace hp
