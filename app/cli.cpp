@@ -29,6 +29,7 @@ std::string UsageText() {
          "  --renderer NAME  SDL render driver of the window (software, opengl, ...)\n"
          "  --seed S         random seed of a headless run (default 1)\n"
          "  --screen WxH     screen of a headless run in pixels (default 540x960)\n"
+         "  --boosts N       a headless run starts owning N of each boost (not with --data-dir)\n"
          "  --dev            developer keys W, L, D, M\n"
          "  --help, --version\n"
          "script actions, one a line: shoot X Y | swap | boost five|color|fire | wait SECONDS |\n"
@@ -67,7 +68,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
-                            a == "--renderer" || a == "--screen";
+                            a == "--renderer" || a == "--screen" || a == "--boosts";
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -77,6 +78,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!ParseNumber(v, n) || n < 0) return {std::nullopt, "--seed needs a whole number, not '" + v + "'"};
       line.seed = std::uint64_t(n);
+    } else if (a == "--boosts") {
+      if (!ParseNumber(v, n) || n < 0 || n > 9999) return {std::nullopt, "--boosts needs a count from 0 to 9999, not '" + v + "'"};
+      line.boosts = int(n);
     } else if (a == "--screen") {
       const std::size_t x = v.find('x');
       long long w = 0, h = 0;
@@ -105,6 +109,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!line.level) return {std::nullopt, "simulate needs --level N"};
     if (line.shots.empty()) return {std::nullopt, "simulate needs --shots FILE"};
   }
+  if (line.boosts && (line.mode == CommandLine::Mode::kWindow || !line.dataDir.empty()))
+    return {std::nullopt, "--boosts is for a headless run without --data-dir: it gives boosts the player never had"};
   if (line.mode == CommandLine::Mode::kScreenshot) {
     if (!line.level) return {std::nullopt, "screenshot needs --level N"};
     if (line.out.empty()) return {std::nullopt, "screenshot needs --out FILE.png"};

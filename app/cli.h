@@ -21,6 +21,7 @@ struct CommandLine {
   std::uint64_t seed = 1;
   int screenWidth = 540, screenHeight = 960;  // of a headless run
   bool dev = false;
+  std::optional<int> boosts;  // of each kind, for a headless run's in-memory progress
 };
 
 struct ParseResult {

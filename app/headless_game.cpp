@@ -134,6 +134,9 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
     static constexpr std::string_view kState = "GAME_STATE -> ";
     if (line.text.rfind(kState, 0) == 0) g->states_.push_back(line.text);
   });
+  if (options.boosts)
+    for (BoostType b : {BoostType::FiveBallsBoost, BoostType::ColorBallBoost, BoostType::FireBallBoost})
+      game->engine().settings().SetInt(BoostKey(b), *options.boosts);
   PrepareGame(game->engine(), options.level);
   game->engine().LoadSceneNow("game");
   return game;
@@ -275,6 +278,8 @@ bool HeadlessGame::RunToStableEnd(double maxSeconds) {
   return engine_->quitRequested();
 }
 
+int HeadlessGame::Owned(BoostType boost) const { return engine_->settings().GetInt(BoostKey(boost)); }
+
 std::string HeadlessGame::ReportJson() const {
   const mainscript* m = mainscript::Instance.get();
   int bubbles = 0;
@@ -291,6 +296,8 @@ std::string HeadlessGame::ReportJson() const {
     << "  \"shotsFired\": " << shotsFired_ << ",\n"
     << "  \"bubbles\": " << bubbles << ",\n"
     << "  \"combo\": " << (m ? m->ComboCount() : 0) << ",\n"
+    << "  \"boosts\": {\"five\": " << Owned(BoostType::FiveBallsBoost) << ", \"color\": " << Owned(BoostType::ColorBallBoost)
+    << ", \"fire\": " << Owned(BoostType::FireBallBoost) << "},\n"
     << "  \"frames\": " << engine_->frameCount() << ",\n"
     << "  \"states\": [";
   for (std::size_t i = 0; i < states_.size(); ++i) j << (i ? ", " : "") << '"' << states_[i] << '"';

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level/level_types.h"
 #include "platform/engine.h"
 
 namespace hp {
@@ -38,6 +39,7 @@ struct HeadlessOptions {
   Vec2 screenSize{540, 960};  // pixels; the camera's view follows the screen's shape
   std::unique_ptr<RenderBackend> renderer;
   bool deferStaticShapes = true;  // see EngineOptions
+  std::optional<int> boosts;       // owned of each kind at the start, in memory only
 };
 
 // The game without a display: a virtual clock, scripted input, a recording audio backend.
@@ -75,6 +77,7 @@ class HeadlessGame {
   bool TapObject(const std::string& path, std::string* error);
   std::optional<std::string> Shoot(Vec2 world);
   std::string BoardJson() const;
+  int Owned(BoostType boost) const;
   std::unique_ptr<Engine> engine_;
   int level_ = 1;
   int shotsFired_ = 0;

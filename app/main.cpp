@@ -47,6 +47,7 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
   o.dataDir = cl.dataDir;
   o.dev = cl.dev;
   o.screenSize = {float(cl.screenWidth), float(cl.screenHeight)};
+  o.boosts = cl.boosts;
   return HeadlessGame::Start(std::move(o), error);
 }
 

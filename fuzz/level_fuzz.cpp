@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Require(distinct.size() == palette.size(), "no colour twice in the palette");
     for (const int cell : LevelData::map)
-      fuzz::Require((cell >= 0 && cell <= 7) || cell == kMapAnimal, "cells are 0 to 7 or an animal");
+      fuzz::Require((cell >= 0 && cell <= 7) || SpecialTag(cell), "cells are 0 to 7 or a letter token's bubble");
     fuzz::Require(int(LevelData::mode) >= 0 && int(LevelData::mode) <= 2, "a level mode");
   }
   // The short reader that the level map uses must hold up on the same bytes.

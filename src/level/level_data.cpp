@@ -155,6 +155,14 @@ std::string ReadKeyValues(std::string_view line, const KeyWord& key, int* values
   return {};
 }
 
+constexpr const char* kCellTokens = " (a digit, or A, L, C or H)";
+
+bool IsSettingName(std::string_view token) {
+  for (std::string_view name : {"MODE", "SIZE", "LIMIT", "COLOR", "STARS"})
+    if (token == name) return true;
+  return false;
+}
+
 std::string Where(int levelNumber, int lineNumber) {
   std::string where = "level " + std::to_string(levelNumber);
   if (lineNumber > 0) where += ", line " + std::to_string(lineNumber);
@@ -262,12 +270,15 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
       start = end + 1;
       // Runs of spaces give no cell; nor does a stray CR or tab standing alone.
       if (token.empty() || IsBlank(token)) continue;
-      int value = kMapAnimal;
-      if (token[0] != 'A') {
-        if (token[0] < '0' || token[0] > '9')
-          return fail("map token '" + Printable(token) + "' is not a digit");
+      // A cell is read from its token's first character, as digits always were.
+      int value = token[0];
+      if (!SpecialTag(value)) {
+        if (token[0] < '0' || token[0] > '9') return fail("map token '" + Printable(token) + "' is not a cell" + kCellTokens);
         value = token[0] - '0';
         if (value > 7) return fail("cell value " + std::to_string(value) + " names no bubble (0 to 7)");
+      } else if (column == 0 && IsSettingName(token)) {
+        // "COLOR LIMIT" with its number left out is no row of a cloud and a light.
+        return fail("map token '" + Printable(token) + "' is a setting's name without its values");
       }
       const std::int64_t index = std::int64_t(row) * read.fields.maxCols + column;
       if (index < 0 || index >= kMapCells) {

@@ -24,6 +24,22 @@ inline const char* BallColorName(BallColor color) {
 constexpr int kMapAnimal = 'A';
 // The tag of an animal bubble; no shot's colour matches it.
 constexpr const char* kAnimalTag = "animal";
+// Special bubbles, by token: a light takes its row down when it pops, a cloud turns into a
+// colour when something beside it is hit, a black hole swallows a shot.
+constexpr int kMapLight = 'L';
+constexpr int kMapCloud = 'C';
+constexpr int kMapBlackHole = 'H';
+
+// The tag of the bubble a letter token places; none for any other map value.
+inline const char* SpecialTag(int mapValue) {
+  switch (mapValue) {
+    case kMapAnimal: return kAnimalTag;
+    case kMapLight: return "light";
+    case kMapCloud: return "cloud";
+    case kMapBlackHole: return "black_hole";
+    default: return nullptr;
+  }
+}
 
 enum class ModeGame { Vertical = 0, Rounded = 1, Animals = 2 };
 

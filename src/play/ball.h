@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "level/level_types.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -42,6 +44,8 @@ class ball final : public Component {
   bool touchedTop = false, touchedSide = false;  // one rebound each per shot
   int fireBallLimit = 10;  // bubbles a fire ball may still burn through
   bool launched = false;
+  // The boost this bubble carries; none for a plain bubble. A colour ball spends its blast.
+  std::optional<BoostType> boost;
   static int fireworks;  // ShowFirework calls in this run
 
   // Bursting or gone. Setting it switches off the box collider, the picture and the
@@ -100,6 +104,22 @@ class ball final : public Component {
   void destroy(GameObject& obj);
   void ShowFirework();
   void changeNearestColor();
+
+  // ---- Boosts and special bubbles (ball_boosts.cpp).
+  // Turns the waiting bubble into a colour ball or a fire ball; a five-moves boost changes
+  // no bubble.
+  void SetBoost(BoostType boostType);
+  // The colour ball's blast where it stopped: every bubble within reach pops, of any colour,
+  // but never the wheel's centre, an animal or an empty bubble.
+  void DestroyAround();
+  static constexpr float kBlastRadius = 1;
+  // A light bubble's pop takes its whole row down, sparing what the blast spares.
+  void DestroyLine();
+  // On the settled shot: lights beside it pop (and the shot with them), clouds beside it
+  // take a colour.
+  void FindLight(GameObject& activatedByBall);
+  // On a popping bubble: clouds within reach take a colour.
+  void CheckNearCloud();
 
   // ---- Hit wobble (ball_hit_anim.cpp): the bubbles around an impact are pushed away from
   // it and spring back, the push spreading through touching bubbles. Purely visual: each

@@ -179,7 +179,8 @@ void ball::HandleContact(GameObject& other) {
   if (Contains(otherName, "ball") && setTarget && !Contains(self.name(), "bug")) {
     const ball* otherBall = other.GetComponent<ball>();
     if (otherBall && otherBall->enabled()) return;  // another waiting or flying bubble
-    if (other.CompareTag("black_hole") && GamePlay::GameStatus() == GameState::Playing) {
+    // A black hole swallows a shot, which still settles; a fire ball burns it like any other.
+    if (!fireBall && other.CompareTag("black_hole") && GamePlay::GameStatus() == GameState::Playing) {
       if (SoundBase* s = SoundBase::Instance.get()) s->PlayOneShot(s->black_hole);
       DestroySingle(self);
     }
@@ -224,7 +225,7 @@ void ball::StopBall(bool pulltoMesh, Ref<GameObject>) {
     box->SetOffset({0, 0});
     box->SetSize({0.5f, 0.5f});
   }
-  // The colour ball's blast around the stop comes with the boosts.
+  if (boost == BoostType::ColorBallBoost) DestroyAround();
   if (pulltoMesh) StartRoutine(pullToMesh());
 }
 

@@ -84,6 +84,7 @@ void ball::checkNearestColor() {
   // The running sequence holds the list too: emptying it is what paces a big group.
   group->clear();
   if (m) m->dropingDown = false;
+  FindLight(shot);
 }
 
 void ball::checkNextNearestColor(BallList& b, int counter) { CollectSameColor(gameObject(), b, counter); }
@@ -138,6 +139,7 @@ Routine ball::explode() {
     Ref<GameObject> burst = e.Instantiate(m->bubbleParticlesPrefab, self.position() + Vec3{0, 0, -20});
     if (GameObject* cell = mesh.get(); cell && burst) burst->SetParent(cell->self(), true);
   }
+  CheckNearCloud();
   if (m && LevelData::mode == ModeGame::Vertical && isTarget && m->targetStarPrefab)
     e.Instantiate(m->targetStarPrefab, self.position());
   e.Destroy(&self, 1.0f);
@@ -149,6 +151,10 @@ void ball::DestroySingle(GameObject& obj, float speed) {
   if (m) m->bounceCounter = 0;
   LeaveBoard(obj);
   StartPop(obj);
+  if (obj.CompareTag("light")) {
+    if (SoundBase* sound = SoundBase::Instance.get()) sound->PlayOneShot(sound->spark);
+    if (ball* light = obj.GetComponent<ball>()) light->DestroyLine();
+  }
   MarkDestroyed(obj);
   // The points show where the popping shot is, not the popped bubble.
   if (m) m->PopupScore(10, gameObject().position());

@@ -182,12 +182,21 @@ void creatorBall::CentreGridOnHub() {
 }
 
 GameObject* creatorBall::createAnimal(Vec3 position, int row) {
+  GameObject* b = createSpecial(position, kMapAnimal, row);
+  if (class ball* behaviour = b ? b->GetComponent<class ball>() : nullptr)
+    behaviour->isTarget = LevelData::mode == ModeGame::Animals;
+  return b;
+}
+
+GameObject* creatorBall::createSpecial(Vec3 position, int mapValue, int row) {
+  const char* tag = SpecialTag(mapValue);
+  if (!tag) return nullptr;
+  // Made as a plain bubble first, so it has every part a board bubble has (a cloud needs
+  // its colour script to turn into a colour later).
   GameObject* b = createBall(position, BallColor::blue, false, row);
   if (!b) return nullptr;
-  b->SetTag(kAnimalTag);
-  if (SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>()) sprite->SetSprite("bubble_animal");
-  if (class ball* behaviour = b->GetComponent<class ball>())
-    behaviour->isTarget = LevelData::mode == ModeGame::Animals;
+  b->SetTag(tag);
+  if (SpriteRenderer* sprite = b->GetComponent<SpriteRenderer>()) sprite->SetSprite(std::string("bubble_") + tag);
   return b;
 }
 
@@ -202,6 +211,8 @@ void creatorBall::LoadMap(const std::array<int, 770>& levelMap) {
       const int cellRow = rounded ? r + 6 : r;
       if (v == kMapAnimal) {
         if (GameObject* cell = GetSquare(cellRow, c); cell && createAnimal(cell->position(), r)) ++animals;
+      } else if (SpecialTag(v)) {
+        if (GameObject* cell = GetSquare(cellRow, c)) createSpecial(cell->position(), v, r);
       } else if (v >= 1) {
         if (GameObject* cell = GetSquare(cellRow, c)) createBall(cell->position(), BallColor(v), false, r);
       } else if (v == 0 && vertical && r == 0) {

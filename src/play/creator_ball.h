@@ -48,6 +48,8 @@ class creatorBall : public Component {
   GameObject* createBall(Vec3 position, BallColor color = BallColor::random, bool newball = false, int row = 1);
   // A bubble of no colour, tagged "animal": a target to rescue in Animals levels.
   GameObject* createAnimal(Vec3 position, int row);
+  // A bubble of a letter token's kind (animal, light, cloud, black hole) in the cell at position.
+  GameObject* createSpecial(Vec3 position, int mapValue, int row);
   void createRow(int j);
   GameObject* GetSquare(int row, int col) const;
   void EnableGridColliders();

@@ -203,7 +203,13 @@ void mainscript::SetColorsForNewBall() {
   if (!look) return;
   for (const auto& [k, v] : colorsDict)
     if (v == look->mainColor) return;
-  look->SetColor(PickColor(colorsDict, engine().random()));
+  const BallColor color = PickColor(colorsDict, engine().random());
+  // A boost the player spent stays: the bubble keeps its look and only takes the colour.
+  const ball* shot = waiting->GetComponent<ball>();
+  if (shot && shot->boost)
+    look->mainColor = color;
+  else
+    look->SetColor(color);
 }
 
 void mainscript::ChangeBoost() {

@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "level/level_data.h"
+#include "play/ball.h"
+#include "play/grid.h"
+#include "play/main_script.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -86,6 +91,57 @@ void InitScript::AddLife(int count) {
   Lifes = int(std::clamp<std::int64_t>(std::int64_t(Lifes) + count, INT_MIN, CapOfLife));
   engine().settings().SetInt("Lifes", Lifes);
   engine().settings().Save();
+}
+
+int InitScript::Owned(BoostType boostType) const {
+  switch (boostType) {
+    case BoostType::FiveBallsBoost: return FiveBallsBoost;
+    case BoostType::ColorBallBoost: return ColorBallBoost;
+    case BoostType::FireBallBoost: return FireBallBoost;
+  }
+  return 0;
+}
+
+namespace {
+
+// The bubble a colour or fire ball is made of: the one resting in the catapult, plain.
+ball* BoostableBubble() {
+  const mainscript* m = mainscript::Instance.get();
+  GameObject* box = m ? m->boxCatapult.get() : nullptr;
+  const Grid* cell = box ? box->GetComponent<Grid>() : nullptr;
+  GameObject* waiting = cell ? cell->Busy() : nullptr;
+  ball* b = waiting ? waiting->GetComponent<ball>() : nullptr;
+  if (!b || b->Destroyed() || b->launched || b->setTarget || b->boost) return nullptr;
+  return b;
+}
+
+}  // namespace
+
+bool InitScript::SpendBoost(BoostType boostType) {
+  SettingsStore& store = engine().settings();
+  const char* key = BoostKey(boostType);
+  const int stored = StoredCount(store, key, kMaxBoostCount);
+  if (stored < 1) {
+    engine().log().Info(std::string("boost ") + key + ": none owned");
+    return false;
+  }
+  if (boostType == BoostType::FiveBallsBoost) {
+    LevelData::SetLimitAmount(LevelData::LimitAmount() + 5);
+  } else {
+    ball* waiting = BoostableBubble();
+    // Between a launch and the refill there is nothing to boost, and a bubble boosted
+    // already would take the second one for nothing: neither is charged.
+    if (!waiting) {
+      engine().log().Info(std::string("boost ") + key + ": no plain bubble in the catapult");
+      return false;
+    }
+    waiting->SetBoost(boostType);
+  }
+  BoostActivated = true;
+  store.SetInt(key, stored - 1);
+  store.Save();
+  ReloadBoosts();
+  return true;
 }
 
 }  // namespace hp

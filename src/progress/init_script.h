@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "level/level_types.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -40,6 +41,11 @@ class InitScript : public Component {
   // Lifes += count, capped; written through at once.
   void AddLife(int count);
   void ReloadBoosts();
+  // Uses one owned boost on the running level: five more moves, or the bubble waiting in
+  // the catapult becomes a colour or fire ball. False, with nothing spent, when none is
+  // owned or there is no plain waiting bubble to boost.
+  bool SpendBoost(BoostType boostType);
+  int Owned(BoostType boostType) const;
 
  private:
   void ReadProgress();

@@ -125,6 +125,31 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   change.gameObject().GetComponent<UiRect>()->SetSize({116, 56});
   if (UiLabel* text = change.gameObject().GetComponentInChildren<UiLabel>()) text->SetFontSize(24);
 
+  // The three boosts, low at the right, mirroring the swap: icon buttons with the owned count.
+  Ref<GameObject> boosts = MakeUiRect(e, canvas, "Boosts", {1, 0}, {-130, 130}, {220, 72});
+  boosts->GetComponent<UiRect>()->raycastTarget = false;
+  struct BoostButton {
+    const char* name;
+    const char* icon;
+    const char* countName;
+    void (AnimationManager::*use)();
+  };
+  const BoostButton kinds[] = {{"FiveBallsBoost", "boost_five", "5BallsBoost", &AnimationManager::FiveBallsBoost},
+                               {"ColorBallBoost", "boost_color", "ColorBallBoost", &AnimationManager::ColorBallBoost},
+                               {"FireBallBoost", "boost_fire", "FireBallBoost", &AnimationManager::FireBallBoost}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const BoostButton& k = kinds[i];
+    Ref<GameObject> button = MakeUiRect(e, boosts, k.name, {0.5f, 0.5f}, {-74 + 74 * float(i), 0}, {66, 66});
+    button->AddComponent<UiImage>().SetSprite(k.icon);
+    button->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>(), use = k.use] {
+      if (AnimationManager* m = manager.get()) (m->*use)();
+    };
+    Ref<GameObject> badge = MakeUiRect(e, button, "Badge", {1, 1}, {-6, -6}, {30, 30});
+    badge->GetComponent<UiRect>()->raycastTarget = false;
+    badge->AddComponent<UiImage>().SetSprite("button_red");
+    hud.boostCounts[i] = AddLabel(e, badge, k.countName, "+", {0.5f, 0.5f}, {0, 0}, 20).SelfRef<UiLabel>();
+  }
+
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);
   auto& shade = black->AddComponent<SpriteRenderer>();

@@ -19,7 +19,7 @@ Ref<GameObject> MakeBubble(Engine& engine) {
   auto& sprite = g.AddComponent<SpriteRenderer>();
   sprite.SetSprite("bubble_blue");
   sprite.SetSize({0.7f, 0.7f});
-  g.AddComponent<ball>();
+  g.AddComponent<ball>().boosts = {"ball_color", "ball_fire"};
   g.AddComponent<ColorBallScript>();
   g.AddComponent<bouncer>();
   // The box only senses: the circle is what a shot and a falling bubble bump with, so a
@@ -84,6 +84,21 @@ Ref<GameObject> MakePopupScore(Engine& engine) {
   return root;
 }
 
+// What a boosted bubble shows around itself: a glow behind the fire ball, a six-colour ring
+// round the colour ball.
+Ref<GameObject> MakeBoostHalo(Engine& engine, const char* name, const char* picture, float size, int order) {
+  Ref<GameObject> root = engine.CreateObject(name);
+  auto& sprite = root->AddComponent<SpriteRenderer>();
+  sprite.SetSprite(picture);
+  sprite.SetSize({size, size});
+  sprite.SetSortingLayer("Ball");
+  sprite.SetSortingOrder(order);
+  return root;
+}
+
+Ref<GameObject> MakeFireballHalo(Engine& engine) { return MakeBoostHalo(engine, "Fireball", "halo_fire", 1.05f, 9); }
+Ref<GameObject> MakeRainbowHalo(Engine& engine) { return MakeBoostHalo(engine, "Rainbow", "halo_rainbow", 0.86f, 11); }
+
 Ref<GameObject> MakeBubbleExplosion(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("BubbleExplosion");
   auto& burst = root->AddComponent<ParticleBurst>();
@@ -120,6 +135,8 @@ Ref<GameObject> MakeAimDot(Engine& engine) {
 void RegisterTemplates(Engine& engine) {
   engine.RegisterTemplate("Prefabs/TargetStar", MakeTargetStar);
   engine.RegisterTemplate("Particles/BubbleExplosion", MakeBubbleExplosion);
+  engine.RegisterTemplate("Particles/Fireball", MakeFireballHalo);
+  engine.RegisterTemplate("Particles/Rainbow", MakeRainbowHalo);
 }
 
 }  // namespace hp

@@ -4,6 +4,7 @@
 
 #include "play/game_play.h"
 #include "platform/engine.h"
+#include "progress/init_script.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -31,6 +32,21 @@ void AnimationManager::ShowSettings(GameObject* menu) {
     if (GamePlay::GameStatus() != GameState::Pause) return;
   }
   menu->SetActive(true);
+}
+
+void AnimationManager::UseBoost(BoostType boost) {
+  if (GamePlay::GameStatus() != GameState::Playing) return;
+  Engine& e = engine();
+  if (SoundBase* s = SoundBase::Instance.get()) s->PlayOneShot(s->click);
+  InitScript* store = InitScript::Instance.get();
+  if (store && store->Owned(boost) >= 1) {
+    if (GamePlay::GameStatus() == GameState::Playing) store->SpendBoost(boost);
+  } else {
+    // The boost shop is where a player without one would go; until it is there, say so.
+    e.log().Info(std::string("boost ") + BoostKey(boost) + ": none owned, no shop to buy one");
+  }
+  if (boost == BoostType::FiveBallsBoost)
+    e.log().Info(std::string("GamePlay.Instance.GameStatus -> ") + GameStateName(GamePlay::GameStatus()));
 }
 
 }  // namespace hp

@@ -1,4 +1,5 @@
 #pragma once
+#include "level/level_types.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -15,6 +16,14 @@ class AnimationManager : public Component {
   // Shows a hidden menu, pausing play, or hides a shown one, resuming it; in the play scene
   // a menu opens only when play in progress can be paused.
   void ShowSettings(GameObject* menu);
+
+  // The boost buttons of the play scene: spend an owned boost while playing.
+  void FiveBallsBoost() { UseBoost(BoostType::FiveBallsBoost); }
+  void ColorBallBoost() { UseBoost(BoostType::ColorBallBoost); }
+  void FireBallBoost() { UseBoost(BoostType::FireBallBoost); }
+
+ private:
+  void UseBoost(BoostType boost);
 };
 
 }  // namespace hp

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <string>
+
 #include "platform/component.h"
 #include "platform/ref.h"
 
@@ -13,15 +16,20 @@ class GameHud : public Component {
  public:
   Ref<UiLabel> moves, score, targets;
   Ref<UiImage> targetIcon;
+  // The owned counts on the boost buttons: five moves, colour ball, fire ball.
+  std::array<Ref<UiLabel>, 3> boostCounts;
   void Update() override;
+  // What a boost button shows of its count: "+" when none is owned.
+  static std::string GetPlus(int boostCount);
 
  private:
   // The numbers last shown: the labels are written only when one changes.
   struct Shown {
     int moves, score, got, total, mode;
+    std::array<int, 3> boosts;
     bool operator==(const Shown&) const = default;
   };
-  Shown shown_{-1, -1, -1, -1, -1};
+  Shown shown_{-1, -1, -1, -1, -1, {-1, -1, -1}};
 };
 
 }  // namespace hp

@@ -63,9 +63,9 @@ TEST(BadInput, BrokenLevelFilesAreRefusedWithFileAndLine) {
       {kBadLevels, 4, "level 4: the file has no map row (a level needs at least one)"},
       {kBadLevels, 5, "level 5: " + kBadLevels + "/5.txt: is a directory, not a file"},
       {kBadLevels, 6, "level 6, line 3: LIMIT of 2147483647 moves is above 9999"},
-      {kBadLevels, 7, "level 7, line 6: map token '<byte-order mark>1' is not a digit"},
-      {kBadLevels, 8, "level 8, line 5: map token 'x\\x0Dlevel' is not a digit"},
-      {kBadLevels, 9, "level 9, line 4: map token '\\x00\\x01\\x02\\x7FELF\\x1B[2J' is not a digit"},
+      {kBadLevels, 7, "level 7, line 6: map token '<byte-order mark>1' is not a cell (a digit, or A, L, C or H)"},
+      {kBadLevels, 8, "level 8, line 5: map token 'x\\x0Dlevel' is not a cell (a digit, or A, L, C or H)"},
+      {kBadLevels, 9, "level 9, line 4: map token '\\x00\\x01\\x02\\x7FELF\\x1B[2J' is not a cell (a digit, or A, L, C or H)"},
       {kBadLevels, 10, ""},  // a byte-order mark at the start is skipped
       {special, 2, "level 2: " + special + "/2.txt: is not a regular file"},
       {special, 3, "level 3: " + special + "/3.txt: is not a regular file"},

@@ -206,18 +206,18 @@ TEST_F(LevelReader, MalformedLevelIsRefusedAndChangesNothing) {
   const BadLevel cases[] = {
       {"MODE x", 1, "'x' in MODE is not a whole number"},
       {"MODE 3", 1, "MODE 3 is not a level mode"},
-      {"MODE 1\nMODE", 2, "map token 'MODE' is not a digit"},
+      {"MODE 1\nMODE", 2, "map token 'MODE' is not a cell"},
       {"SIZE 11", 1, "SIZE needs 2 values"},
       {"SIZE 11/70x", 1, "'70x' in SIZE"},
       {"LIMIT 0/", 1, "LIMIT needs 2 values"},
       {"LIMIT 0/1.5", 1, "'1.5' in LIMIT"},
       {"STARS 1/2", 1, "STARS needs 3 values"},
       {"STARS 1/2/99999999999", 1, "'99999999999' in STARS"},
-      {"COLOR LIMIT", 1, "map token 'COLOR' is not a digit"},
+      {"COLOR LIMIT", 1, "map token 'COLOR' is a setting's name without its values"},
       {"COLOR LIMIT  ", 1, "COLOR LIMIT needs 1 value"},
       {"MODE 1\r\nSIZE 11\r\n", 2, "SIZE needs 2 values"},
       // The error comes last, after every key has been read: nothing of it may stick.
-      {"MODE 1\nLIMIT 0/5\nSTARS 1/2/3\nSIZE 11/70\n\n1 2 3\n4 x", 7, "map token 'x' is not a digit"},
+      {"MODE 1\nLIMIT 0/5\nSTARS 1/2/3\nSIZE 11/70\n\n1 2 3\n4 x", 7, "map token 'x' is not a cell"},
       {"SIZE 11/70\n1 8", 2, "cell value 8"},
       {"SIZE 11/70\n9", 2, "cell value 9"},
       {"SIZE 11/70\n" + Rows(70) + "1", 72, "map index 770 (row 70, column 0)"},
@@ -234,12 +234,12 @@ TEST_F(LevelReader, MalformedLevelIsRefusedAndChangesNothing) {
       {"\xEF\xBB\xBF\n \r\n\t\n", 0, "the file has no map row"},
       {"MODE 0\nSIZE 11/70\nLIMIT 0/20\nSTARS 1/2/3\n", 0, "the file has no map row"},
       // Bytes a terminal would act on are shown escaped; a byte-order mark is named.
-      {"SIZE 11/70\n1 \x1B[2J", 2, "map token '\\x1B[2J' is not a digit"},
-      {"SIZE 11/70\n1 a\rb", 2, "map token 'a\\x0Db' is not a digit"},
-      {std::string("SIZE 11/70\n\x01\0zz", 15), 2, "map token '\\x01\\x00zz' is not a digit"},
-      {"SIZE 11/70\n\xEF\xBB\xBF""1", 2, "map token '<byte-order mark>1' is not a digit"},
+      {"SIZE 11/70\n1 \x1B[2J", 2, "map token '\\x1B[2J' is not a cell"},
+      {"SIZE 11/70\n1 a\rb", 2, "map token 'a\\x0Db' is not a cell"},
+      {std::string("SIZE 11/70\n\x01\0zz", 15), 2, "map token '\\x01\\x00zz' is not a cell"},
+      {"SIZE 11/70\n\xEF\xBB\xBF""1", 2, "map token '<byte-order mark>1' is not a cell"},
       {"MODE \xC3\xA9", 1, "'\\xC3\\xA9' in MODE"},
-      {"SIZE 11/70\n" + std::string(500, 'x'), 2, "map token '" + std::string(40, 'x') + "...' is not a digit"},
+      {"SIZE 11/70\n" + std::string(500, 'x'), 2, "map token '" + std::string(40, 'x') + "...' is not a cell"},
   };
   for (const BadLevel& bad : cases) {
     SCOPED_TRACE(bad.text);

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<GameObject*> Animals(HeadlessGame& game) { return game.engine().FindAllWithTag(kAnimalTag); }
 
-TEST(AnimalToken, ALeadingAIsAnAnimalAndOtherLettersAreStillRefused) {
+TEST(LetterTokens, ALeadingLetterNamesItsBubbleAndOtherLettersAreRefused) {
   struct Case {
     const char* row;
     bool read;
@@ -23,8 +23,11 @@ TEST(AnimalToken, ALeadingAIsAnAnimalAndOtherLettersAreStillRefused) {
   } cases[] = {
       {"A 3 A", true, {kMapAnimal, 3, kMapAnimal}, {{0, BallColor::red}}},
       {"Ax 0 2", true, {kMapAnimal, 0, 2}, {{0, BallColor::green}}},
+      {"Lx 1 Cloud H", true, {kMapLight, 1, kMapCloud, kMapBlackHole}, {{0, BallColor::blue}}},
       {"1 a", false, {}, {}},
+      {"1 l", false, {}, {}},
       {"B 1", false, {}, {}},
+      {"1 %", false, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -38,7 +41,7 @@ TEST(AnimalToken, ALeadingAIsAnAnimalAndOtherLettersAreStillRefused) {
       continue;
     }
     for (std::size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(LevelData::map[i], c.cells[i]) << "cell " << i;
-    EXPECT_EQ(LevelData::colorsDict, c.palette) << "an animal names no colour";
+    EXPECT_EQ(LevelData::colorsDict, c.palette) << "a letter token names no colour";
   }
   LevelData::Reset();
 }
