@@ -228,7 +228,10 @@ TEST(ShotFlight, AShotWithEveryCellTakenPopsAndPlayGoesOn) {
 // Fixture 10: a zigzag column of eleven bubbles straight above the catapult, all below the
 // height where a fire ball leaves the screen, the wheel's centre seventh from the bottom.
 TEST(ShotFlight, FireBallBurnsNineAndStopsAtTheTenth) {
-  auto game = Playing(10);
+  HeadlessOptions options = testing::FixtureOptions(10);
+  options.boosts = 1;
+  auto game = testing::StartGame(std::move(options));
+  ASSERT_TRUE(game->CloseGoalPanel());
   ASSERT_TRUE(game->RunUntil(testing::Launchable, 10));
   std::vector<Ref<GameObject>> column;  // bottom first
   for (const auto& child : game->engine().Find("-Ball")->children()) column.push_back(child);
@@ -238,13 +241,12 @@ TEST(ShotFlight, FireBallBurnsNineAndStopsAtTheTenth) {
   ASSERT_EQ(column.size(), 11u);
   ASSERT_LT(column.back()->position().y, 5.0f);
   ASSERT_TRUE(column[6]->CompareTag("centerball"));
-  // What the fire-ball boost makes of the catapult bubble.
-  GameObject* fire = CatapultBubble();
-  ball& b = *fire->GetComponent<ball>();
-  b.fireBall = true;
-  b.fireballArray = {fire->self()};
-  fire->SetTag("Ball");
-  fire->GetComponent<CircleCollider2D>()->SetEnabled(false);
+  ScriptAction boost;
+  boost.kind = ScriptAction::Kind::kBoost;
+  boost.text = "fire";
+  ASSERT_FALSE(game->Perform(boost));
+  game->RunFrames(1);
+  ASSERT_TRUE(CatapultBubble()->GetComponent<ball>()->fireBall);
   const int score = mainscript::score;
   Ref<GameObject> shot = Fire(*game, {0, 3});
   ASSERT_TRUE(Flying(shot));
