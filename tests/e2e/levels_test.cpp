@@ -1,5 +1,5 @@
-// The wheel and rescue levels are won through their own goal, the freed hub or every animal
-// rescued, and a wheel fixture is won end to end: each is played by the program itself.
+// The levels from 21 on are won through their own goal: the freed hub, every animal rescued
+// or six stars, and a wheel fixture is won end to end: each is played by the program itself.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,8 +35,10 @@ int Field(const std::string& report, const std::string& key) {
   return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + key.size() + 4);
 }
 
-// What the level's goal counts to: the hub of a wheel, or every animal of a rescue.
+// What the level's goal counts to: the hub of a wheel, every animal of a rescue, or six stars
+// of a hanging field (more may come down with the last shot).
 int Goal(const std::string& level) {
+  if (level.find("MODE 0") != std::string::npos) return 6;
   if (level.find("MODE 1") != std::string::npos) return 1;
   int animals = 0;
   std::istringstream words(level);
@@ -44,7 +46,7 @@ int Goal(const std::string& level) {
   return animals;
 }
 
-TEST(ShippedLevels, WheelAndRescueLevelsAreWonThroughTheirGoal) {
+TEST(ShippedLevels, LevelsFrom21OnAreWonThroughTheirGoal) {
   const std::filesystem::path levels = std::filesystem::path(HEXPOP_SOURCE_ASSETS) / "Levels";
   int played = 0;
   for (int n = 21; std::filesystem::exists(levels / (std::to_string(n) + ".txt")); ++n) {
@@ -53,7 +55,11 @@ TEST(ShippedLevels, WheelAndRescueLevelsAreWonThroughTheirGoal) {
     ASSERT_TRUE(std::filesystem::exists(script)) << "every new level ships with a winning script";
     const std::string report = Simulate("--level " + std::to_string(n) + " --shots " + script.string());
     EXPECT_NE(report.find("\"state\": \"Win\""), std::string::npos) << report.substr(0, 400);
-    EXPECT_EQ(Field(report, "targets"), Goal(Read(levels / (std::to_string(n) + ".txt"))));
+    const std::string level = Read(levels / (std::to_string(n) + ".txt"));
+    if (level.find("MODE 0") != std::string::npos)
+      EXPECT_GE(Field(report, "targets"), Goal(level));
+    else
+      EXPECT_EQ(Field(report, "targets"), Goal(level));
     ++played;
   }
   EXPECT_GE(played, 15);
