@@ -65,6 +65,7 @@ Engine::Engine(EngineOptions options)
       scheduler_(log_),
       assetsDir_(std::move(options.assetsDir)),
       clock_(std::move(options.clock)),
+      wallClock_(std::move(options.wallClock)),
       inputSource_(std::move(options.input)),
       settings_(std::move(options.settings)),
       renderer_(std::move(options.renderer)),
@@ -73,6 +74,7 @@ Engine::Engine(EngineOptions options)
       devKeys_(options.devKeys) {
   log_.SetCapture(options.captureLog);
   if (!clock_) clock_ = std::make_unique<VirtualClock>();
+  if (!wallClock_) wallClock_ = std::make_unique<FakeWallClock>();
   if (!inputSource_) inputSource_ = std::make_unique<ScriptedInput>();
   if (!settings_) settings_ = SettingsStore::InMemory();
   if (!audio_) audio_ = std::make_unique<NullAudio>();

@@ -23,6 +23,7 @@
 #include "platform/sorting_layers.h"
 #include "platform/template.h"
 #include "platform/tween.h"
+#include "platform/wall_clock.h"
 
 namespace hp {
 
@@ -51,6 +52,7 @@ class VirtualClock final : public FrameClock {
 struct EngineOptions {
   std::filesystem::path assetsDir;
   std::unique_ptr<FrameClock> clock;           // default: virtual 1/60 s
+  std::unique_ptr<WallClock> wallClock;        // default: a fake one standing at FakeWallClock::kStart
   std::unique_ptr<InputSource> input;          // default: scripted
   std::unique_ptr<SettingsStore> settings;     // default: in memory
   std::unique_ptr<RenderBackend> renderer;     // default: none (nothing is drawn)
@@ -178,6 +180,8 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   Tweens& tweens() { return tweens_; }
   SettingsStore& settings() { return *settings_; }
+  // The date and time of the world outside, for what counts while the game is closed.
+  const WallClock& wallClock() const { return *wallClock_; }
   PhysicsWorld& physics() { return *physics_; }
   AudioBackend& audio() { return *audio_; }
   RenderBackend* renderer() { return renderer_.get(); }
@@ -273,6 +277,7 @@ class Engine {
   SortingLayers sortingLayers_;
   std::filesystem::path assetsDir_;
   std::unique_ptr<FrameClock> clock_;
+  std::unique_ptr<WallClock> wallClock_;
   std::unique_ptr<InputSource> inputSource_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<RenderBackend> renderer_;
