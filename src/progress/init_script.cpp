@@ -1,17 +1,18 @@
 #include "progress/init_script.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include "level/level_data.h"
+#include "level/level_keys.h"
 #include "play/ball.h"
 #include "play/grid.h"
 #include "play/main_script.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/wall_clock.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -22,6 +23,7 @@ int InitScript::CapOfLife = 5;
 int InitScript::Gems = 0;
 float InitScript::RestLifeTimer = 0;
 std::string InitScript::DateOfExit;
+int InitScript::waitedPurchaseGems = 0;
 
 namespace {
 
@@ -29,24 +31,36 @@ int StoredCount(const SettingsStore& store, std::string_view key, int most) {
   return std::clamp(store.GetInt(key), 0, most);
 }
 
+int Bounded(std::int64_t value, int most) { return int(std::clamp<std::int64_t>(value, 0, most)); }
+
 }  // namespace
 
 void InitScript::Awake() {
   Instance = SelfRef<InitScript>();
-  SettingsStore& store = engine().settings();
+  Engine& e = engine();
+  // The game configuration object lives as long as its scene; a new scene makes its own.
+  if (!e.FindAny("LevelEditorBase"))
+    if (const Template* make = e.FindTemplate("LevelEditorBase")) {
+      if (Ref<GameObject> made = e.Instantiate(*make)) made->SetName("LevelEditorBase");
+    }
+  // The pre-level menu never survives into a fresh map.
+  if (e.ActiveSceneName() == "map")
+    if (GameObject* menu = e.FindAny("Canvas/MenuPlay"); menu && menu->activeSelf()) menu->SetActive(false);
+
+  SettingsStore& store = e.settings();
   ReadProgress();
-  if (store.GetInt("Lauched") == 0) {
+  if (store.GetInt(key::kLauched) == 0) {
     // Defaults, not the player's: a file another process holds just now keeps its values.
     Gems = 40;
     Lifes = CapOfLife;
-    store.SetDefaultInt("Gems", 40);
-    store.SetDefaultInt("Lifes", CapOfLife);
-    store.SetDefaultInt("Lauched", 1);
-    store.SetDefaultInt("Music", 1);
-    store.SetDefaultInt("Sound", 1);
+    store.SetDefaultInt(key::kGems, 40);
+    store.SetDefaultInt(key::kLifes, CapOfLife);
+    store.SetDefaultInt(key::kLauched, 1);
+    store.SetDefaultInt(key::kMusic, 1);
+    store.SetDefaultInt(key::kSound, 1);
     store.Save();
   }
-  ApplyStoredVolumes(engine());
+  ApplyStoredVolumes(e);
   ReloadBoosts();
   waitingForFile_ = store.Pending();
 }
@@ -65,32 +79,115 @@ void InitScript::Update() {
 
 void InitScript::ReadProgress() {
   const SettingsStore& store = engine().settings();
-  const float timer = store.GetFloat("RestLifeTimer");
+  const float timer = store.GetFloat(key::kRestLifeTimer);
   RestLifeTimer = std::isfinite(timer) && timer > 0 ? timer : 0;
-  DateOfExit = store.GetString("DateOfExit");
-  Gems = StoredCount(store, "Gems", kMaxGems);
-  Lifes = StoredCount(store, "Lifes", CapOfLife);
+  DateOfExit = store.GetString(key::kDateOfExit);
+  Gems = StoredCount(store, key::kGems, kMaxGems);
+  Lifes = StoredCount(store, key::kLifes, CapOfLife);
 }
 
 void InitScript::ReloadBoosts() {
   const SettingsStore& store = engine().settings();
-  FiveBallsBoost = StoredCount(store, "FiveBallsBoost", kMaxBoostCount);
-  ColorBallBoost = StoredCount(store, "ColorBallBoost", kMaxBoostCount);
-  FireBallBoost = StoredCount(store, "FireBallBoost", kMaxBoostCount);
+  FiveBallsBoost = StoredCount(store, BoostKey(BoostType::FiveBallsBoost), kMaxBoostCount);
+  ColorBallBoost = StoredCount(store, BoostKey(BoostType::ColorBallBoost), kMaxBoostCount);
+  FireBallBoost = StoredCount(store, BoostKey(BoostType::FireBallBoost), kMaxBoostCount);
 }
 
 void ApplyStoredVolumes(Engine& engine) {
   SettingsStore& store = engine.settings();
   if (GameObject* music = engine.Find("Music"))
-    if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetVolume(float(store.GetInt("Music")));
+    if (AudioSource* s = music->GetComponent<AudioSource>()) s->SetVolume(float(store.GetInt(key::kMusic)));
   if (SoundBase* sounds = SoundBase::Instance.get())
-    if (AudioSource* s = sounds->source()) s->SetVolume(float(store.GetInt("Sound")));
+    if (AudioSource* s = sounds->source()) s->SetVolume(float(store.GetInt(key::kSound)));
+}
+
+void InitScript::OnApplicationPause(bool paused) {
+  if (paused) StoreTimer(false, true);
+}
+
+void InitScript::OnDisable() {
+  // In the play scene the time of exit stays the one the map wrote, so that the map's
+  // counter credits the time spent playing; a scene that counts its own time writes it.
+  StoreTimer(true, engine().ActiveSceneName() != "game" || lifeTimerHere);
+}
+
+void InitScript::StoreTimer(bool timerAtZero, bool exitTime) {
+  SettingsStore& store = engine().settings();
+  // Until the file is read, memory holds defaults: nothing of them goes over the player's.
+  if (store.Pending()) return;
+  if (RestLifeTimer > 0 || timerAtZero) store.SetFloat(key::kRestLifeTimer, RestLifeTimer);
+  store.SetInt(key::kLifes, Lifes);
+  if (exitTime) store.SetString(key::kDateOfExit, WallTimeText(engine().wallClock()));
+  store.SetInt(key::kGems, Gems);
+  store.Save();
+}
+
+void InitScript::AddGems(int count) {
+  Gems = Bounded(std::int64_t(Gems) + count, kMaxGems);
+  engine().settings().SetInt(key::kGems, Gems);
+  engine().settings().Save();
+}
+
+bool InitScript::TakeGems(int count) {
+  if (count < 0 || Gems < count) return false;
+  if (SoundBase* sounds = SoundBase::Instance.get()) sounds->PlayOneShot(sounds->coins);
+  Gems -= count;
+  engine().settings().SetInt(key::kGems, Gems);
+  return true;
+}
+
+bool InitScript::SpendGems(int count) {
+  if (!TakeGems(count)) return false;
+  engine().settings().Save();
+  return true;
+}
+
+void InitScript::RestoreLifes() {
+  Lifes = CapOfLife;
+  engine().settings().SetInt(key::kLifes, Lifes);
+  engine().settings().Save();
 }
 
 void InitScript::AddLife(int count) {
-  Lifes = int(std::clamp<std::int64_t>(std::int64_t(Lifes) + count, INT_MIN, CapOfLife));
-  engine().settings().SetInt("Lifes", Lifes);
+  Lifes = Bounded(std::int64_t(Lifes) + count, CapOfLife);
+  engine().settings().SetInt(key::kLifes, Lifes);
   engine().settings().Save();
+}
+
+int InitScript::GetLife() {
+  SettingsStore& store = engine().settings();
+  // The stored count is read within the cap, so one above it shows only in the file.
+  if (Lifes > CapOfLife || store.GetInt(key::kLifes) > CapOfLife) {
+    Lifes = std::min(Lifes, CapOfLife);
+    store.SetInt(key::kLifes, Lifes);
+    store.Save();
+  }
+  return Lifes;
+}
+
+void InitScript::SpendLife(int count) {
+  if (Lifes < 1 || count < 0) return;
+  Lifes = std::max(0, Lifes - count);
+  engine().settings().SetInt(key::kLifes, Lifes);
+  engine().settings().Save();
+}
+
+void InitScript::PurchaseSucceded() {
+  AddGems(waitedPurchaseGems);
+  waitedPurchaseGems = 0;
+}
+
+bool InitScript::BuyBoost(BoostType boostType, int count, int price) {
+  SettingsStore& store = engine().settings();
+  const char* boostKey = BoostKey(boostType);
+  const int owned = StoredCount(store, boostKey, kMaxBoostCount);
+  if (count < 0 || count > kMaxBoostCount - owned) return false;
+  if (!TakeGems(price)) return false;
+  // Added, not set: boosts already paid for stay. Gems and boosts land in one save.
+  store.SetInt(boostKey, owned + count);
+  store.Save();
+  ReloadBoosts();
+  return true;
 }
 
 int InitScript::Owned(BoostType boostType) const {
