@@ -11,6 +11,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "progress/init_script.h"
+#include "progress/lifes_add_counter.h"
 #include "scenes/project.h"
 #include "scenes/templates.h"
 #include "scenes/ui_builders.h"
@@ -150,6 +152,15 @@ Ref<GameObject> BuildCanvas(Engine& e) {
     hud.boostCounts[i] = AddLabel(e, badge, k.countName, "+", {0.5f, 0.5f}, {0, 0}, 20).SelfRef<UiLabel>();
   }
 
+  // Lives, above the boosts: the countdown to the next one, or FULL.
+  Ref<GameObject> lifes = MakeUiRect(e, canvas, "Lifes", {1, 0}, {-64, 212}, {116, 64});
+  lifes->GetComponent<UiRect>()->raycastTarget = false;
+  auto& lifesStrip = lifes->AddComponent<UiImage>();  // the top bar's look: a readout, not a control
+  lifesStrip.SetSprite("panel");
+  lifesStrip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
+  AddLabel(e, lifes, "Caption", "Lifes", {0.5f, 0.5f}, {0, 14}, 20);
+  AddLabel(e, lifes, "Timer", "FULL", {0.5f, 0.5f}, {0, -12}, 26).gameObject().AddComponent<LIFESAddCounter>();
+
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);
   auto& shade = black->AddComponent<SpriteRenderer>();
@@ -204,6 +215,9 @@ void BuildGameScene(Engine& e) {
 
   Ref<GameObject> state = e.CreateObject("GamePlay");
   state->AddComponent<GamePlay>()._cam = cam;
+
+  // The progress store, before the controller looks for one.
+  e.CreateObject("InitScript")->AddComponent<InitScript>();
 
   Ref<GameObject> sounds = e.CreateObject("SoundBase");
   sounds->AddComponent<AudioSource>();
