@@ -6,6 +6,8 @@ namespace hp {
 
 namespace {
 
+constexpr long long kMaxClockOffset = 10LL * 365 * 24 * 3600;
+
 bool ParseNumber(const std::string& text, long long& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -30,6 +32,8 @@ std::string UsageText() {
          "  --seed S         random seed of a headless run (default 1)\n"
          "  --screen WxH     screen of a headless run in pixels (default 540x960)\n"
          "  --boosts N       a headless run starts owning N of each boost (not with --data-dir)\n"
+         "  --clock-offset S move the wall clock of a headless run S seconds on (negative: back),\n"
+         "                   to check what counts while the game is away (lives)\n"
          "  --dev            developer keys W, L, D, M\n"
          "  --help, --version\n"
          "script actions, one a line: shoot X Y | swap | boost five|color|fire | wait SECONDS |\n"
@@ -38,6 +42,7 @@ std::string UsageText() {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
+  bool clockOffsetGiven = false;
   std::size_t i = 0;
   if (i < args.size() && args[i] == "simulate") {
     line.mode = CommandLine::Mode::kSimulate;
@@ -68,7 +73,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
-                            a == "--renderer" || a == "--screen" || a == "--boosts";
+                            a == "--renderer" || a == "--screen" || a == "--boosts" ||
+                            a == "--clock-offset";
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -81,6 +87,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--boosts") {
       if (!ParseNumber(v, n) || n < 0 || n > 9999) return {std::nullopt, "--boosts needs a count from 0 to 9999, not '" + v + "'"};
       line.boosts = int(n);
+    } else if (a == "--clock-offset") {
+      if (!ParseNumber(v, n) || n < -kMaxClockOffset || n > kMaxClockOffset)
+        return {std::nullopt, "--clock-offset needs whole seconds, at most " + std::to_string(kMaxClockOffset) +
+                                  " (ten years) either way, not '" + v + "'"};
+      line.clockOffset = n;
+      clockOffsetGiven = true;
     } else if (a == "--screen") {
       const std::size_t x = v.find('x');
       long long w = 0, h = 0;
@@ -105,6 +117,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.renderer = v;
     }
   }
+  // A window runs on the device's own clock.
+  if (clockOffsetGiven && line.mode == CommandLine::Mode::kWindow)
+    return {std::nullopt, "--clock-offset is for headless runs (simulate, screenshot)"};
   if (line.mode == CommandLine::Mode::kSimulate) {
     if (!line.level) return {std::nullopt, "simulate needs --level N"};
     if (line.shots.empty()) return {std::nullopt, "simulate needs --shots FILE"};

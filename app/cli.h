@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct CommandLine {
   std::filesystem::path font;
   std::string renderer;  // an SDL render driver for the window; empty: chosen by the game
   std::uint64_t seed = 1;
+  std::int64_t clockOffset = 0;  // seconds the wall clock of a headless run is moved on
   int screenWidth = 540, screenHeight = 960;  // of a headless run
   bool dev = false;
   std::optional<int> boosts;  // of each kind, for a headless run's in-memory progress

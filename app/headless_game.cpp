@@ -9,12 +9,14 @@
 #include "play/creator_ball.h"
 #include "play/grid.h"
 #include "level/level_data.h"
+#include "level/level_keys.h"
 #include "platform/text_input.h"
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
+#include "progress/init_script.h"
 
 namespace hp {
 
@@ -116,6 +118,9 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   eo.screenSize = options.screenSize;
   eo.renderer = std::move(options.renderer);
   eo.deferStaticShapes = options.deferStaticShapes;
+  auto wallClock = std::make_unique<FakeWallClock>(FakeWallClock::kStart + options.clockOffset);
+  FakeWallClock* clock = wallClock.get();
+  eo.wallClock = std::move(wallClock);
   if (!options.dataDir.empty()) {
     eo.settings = SettingsStore::Open(options.dataDir / "settings.db", [](const std::string& w) {
       std::fprintf(stderr, "warning: %s\n", w.c_str());
@@ -129,6 +134,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   }
   std::unique_ptr<HeadlessGame> game(new HeadlessGame(std::move(engine)));
   game->level_ = options.level;
+  game->wallClock_ = clock;
   HeadlessGame* g = game.get();
   game->engine().log().SetWatcher([g](const Log::Line& line) {
     static constexpr std::string_view kState = "GAME_STATE -> ";
@@ -284,6 +290,7 @@ std::string HeadlessGame::ReportJson() const {
   const mainscript* m = mainscript::Instance.get();
   int bubbles = 0;
   if (GameObject* container = engine_->Find("-Ball")) bubbles = container->childCount();
+  const SettingsStore& store = engine_->settings();
   std::ostringstream j;
   j << "{\n"
     << "  \"level\": " << level_ << ",\n"
@@ -298,6 +305,11 @@ std::string HeadlessGame::ReportJson() const {
     << "  \"combo\": " << (m ? m->ComboCount() : 0) << ",\n"
     << "  \"boosts\": {\"five\": " << Owned(BoostType::FiveBallsBoost) << ", \"color\": " << Owned(BoostType::ColorBallBoost)
     << ", \"fire\": " << Owned(BoostType::FireBallBoost) << "},\n"
+    << "  \"lives\": " << InitScript::Lifes << ",\n"
+    << "  \"gems\": " << InitScript::Gems << ",\n"
+    // The level's records as stored, this run's win included.
+    << "  \"bestStars\": " << store.GetInt(StarsKey(level_)) << ",\n"
+    << "  \"bestScore\": " << store.GetInt(ScoreKey(level_)) << ",\n"
     << "  \"frames\": " << engine_->frameCount() << ",\n"
     << "  \"states\": [";
   for (std::size_t i = 0; i < states_.size(); ++i) j << (i ? ", " : "") << '"' << states_[i] << '"';

@@ -40,9 +40,12 @@ struct HeadlessOptions {
   std::unique_ptr<RenderBackend> renderer;
   bool deferStaticShapes = true;  // see EngineOptions
   std::optional<int> boosts;       // owned of each kind at the start, in memory only
+  // The wall clock stands at FakeWallClock::kStart plus this many seconds for the whole run.
+  WallTime clockOffset = 0;
 };
 
-// The game without a display: a virtual clock, scripted input, a recording audio backend.
+// The game without a display: a virtual clock, a fake wall clock, scripted input, a recording
+// audio backend.
 class HeadlessGame {
  public:
   // Fails (with a message naming the file and line) when the level cannot be read.
@@ -51,6 +54,8 @@ class HeadlessGame {
 
   Engine& engine() { return *engine_; }
   ScriptedInput& input();
+  // Owned by the engine; tests move it to check what counts while the game is away.
+  FakeWallClock& wallClock() { return *wallClock_; }
   void RunFrames(int frames);
   void RunSeconds(double seconds);
   // Runs until pred holds or the time is up; true when it held.
@@ -79,6 +84,7 @@ class HeadlessGame {
   std::string BoardJson() const;
   int Owned(BoostType boost) const;
   std::unique_ptr<Engine> engine_;
+  FakeWallClock* wallClock_ = nullptr;
   int level_ = 1;
   int shotsFired_ = 0;
   std::vector<std::string> states_;

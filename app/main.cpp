@@ -3,7 +3,6 @@
 #include <SDL_ttf.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +47,7 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
   o.dev = cl.dev;
   o.screenSize = {float(cl.screenWidth), float(cl.screenHeight)};
   o.boosts = cl.boosts;
+  o.clockOffset = cl.clockOffset;
   return HeadlessGame::Start(std::move(o), error);
 }
 
@@ -132,8 +132,6 @@ int RunWindow(const CommandLine& cl) {
 
 int main(int argc, char** argv) {
   using namespace hp;
-  // Dates are written in the player's own form; numbers stay in the C form for parsing.
-  std::setlocale(LC_TIME, "");
   const ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.line) {
     std::fprintf(stderr, "hexpop: %s\n\n%s", parsed.error.c_str(), UsageText().c_str());

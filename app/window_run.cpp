@@ -75,6 +75,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   EngineOptions o;
   o.assetsDir = assets;
   o.clock = std::make_unique<RealClock>();
+  o.wallClock = std::make_unique<SystemWallClock>();
   o.input = std::move(input);
   o.renderer = run->window_->Backend();
   o.audio = SdlAudio::Open(assets, run->startupLog_);
