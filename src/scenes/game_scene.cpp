@@ -108,6 +108,11 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   progress->GetComponent<UiRect>()->raycastTarget = false;
   progress->AddComponent<UiSlider>().SetValue(1);
   progress->AddComponent<ProgressBarScript>();
+  // Markers of the first two stars' scores; the bar's end is the third.
+  for (const char* star : {"Star1", "Star2"}) {
+    UiImage& marker = AddImage(e, progress, star, "star_on", {0.5f, 0.5f}, {0, 0}, {22, 22});
+    marker.gameObject().GetComponent<UiRect>()->raycastTarget = false;
+  }
 
   // The back key and the pause button open and close the settings menu during play.
   Ref<GameObject> menuSettings = MakePanel(e, canvas, "MenuSettings", "Settings", {420, 260});

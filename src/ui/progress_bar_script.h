@@ -16,6 +16,14 @@ class ProgressBarScript : public Component {
   void Start() override;
   // Shows the fraction x of a full bar, never more than full.
   void UpdateDisplay(float x);
+  // The shown fraction plus x.
+  void AddValue(float x);
+  // A full bar empties and answers true.
+  bool IsFull();
+  void ResetBar() { UpdateDisplay(0); }
+  // Moves the children "Star1" and "Star2" along the bar to the first and second star's
+  // share of the third star's score, in whole percent.
+  void PrepareStars();
 };
 
 }  // namespace hp
