@@ -9,6 +9,7 @@
 #include "platform/component.h"
 #include "platform/template.h"
 #include "platform/math.h"
+#include "platform/random.h"
 #include "platform/ref.h"
 #include "play/ball_list.h"
 #include "play/game_state.h"
@@ -147,6 +148,25 @@ class mainscript : public Component {
     std::map<int, BallColor> colors;
   };
   ColorsSeen colorsSeen_;
+
+  // Butterflies and bonus pickups crossing above the field (main_script_spawners.cpp).
+ public:
+  Template BonusLiana, BonusScore;
+  Ref<GameObject> ElectricLiana;  // shown while the electric liana is on
+  static bool ElectricBoost;      // the electric liana is on
+  int revertButterFly = 1;        // the side of the last butterfly; the first comes from the left
+  // Endless: each waits a whole number of seconds drawn from its range, then makes one more.
+  Routine startButterfly();
+  Routine startBonusScore();
+  Routine startBonusLiana();
+  void SwitchLianaBoost();
+  // The draws of butterflies and pickups: a stream of their own, seeded from the game's when
+  // first asked, so whether they fly changes no draw of the play.
+  Random& creaturesRandom();
+
+ private:
+  Random creaturesRandom_;
+  bool creaturesSeeded_ = false;
 };
 
 }  // namespace hp
