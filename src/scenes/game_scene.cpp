@@ -1,5 +1,6 @@
 #include "scenes/game_scene.h"
 
+#include "creatures/creator_butterfly.h"
 #include "creatures/pot.h"
 #include "play/creator_ball.h"
 #include "play/grid.h"
@@ -243,6 +244,7 @@ void BuildGameScene(Engine& e) {
   builder.ball_hd = MakeBubble;
   builder.bug_hd = MakeBug;
   builder.thePrefab = MakeCell;
+  creator->AddComponent<creatorButterFly>().butterFly_hd = MakeButterfly;
 
   Ref<GameObject> top = e.CreateObject("TopBorder", meshes);
   top->SetPosition({0, kFieldTop + 0.45f, 0});
@@ -298,6 +300,17 @@ void BuildGameScene(Engine& e) {
 
   Ref<GameObject> scoreLayer = e.CreateObject("CanvasScore");
 
+  // The electric liana hangs along the top of the screen, just under the HUD strip, while a
+  // liana pickup has it on.
+  Ref<GameObject> liana = e.CreateObject("ElectricLiana");
+  liana->SetPosition({0, 5.4f, 0});
+  auto& vine = liana->AddComponent<SpriteRenderer>();
+  vine.SetSprite("electric_liana");
+  vine.SetSize({8.0f, 0.6f});
+  vine.SetSortingLayer("Ball");
+  vine.SetSortingOrder(5);
+  liana->SetActive(false);
+
   controller.boxCatapult = catapult;
   controller.boxSecond = second;
   controller.boxFirst = first;
@@ -305,6 +318,13 @@ void BuildGameScene(Engine& e) {
   controller.Balls = balls;
   controller.CanvasScore = scoreLayer;
   controller.popupScore = MakePopupScore;
+  controller.BonusLiana = MakeBonusLiana;
+  controller.BonusScore = MakeBonusScore;
+  controller.ElectricLiana = liana;
+  // Butterflies cross the field from level 10 on; the two pickup spawners are not started.
+  controller.Invoke("startButterfly", 0, [m = controller.SelfRef<mainscript>()] {
+    if (m && m->currentLevel >= 10) m->StartRoutine(m->startButterfly());
+  });
 
   builder.hudStrip = BuildCanvas(e);
 }

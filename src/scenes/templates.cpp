@@ -1,6 +1,8 @@
 #include "scenes/templates.h"
 
+#include "creatures/bonus.h"
 #include "creatures/bug.h"
+#include "creatures/butterfly.h"
 #include "play/grid.h"
 #include "play/ball.h"
 #include "play/bouncer.h"
@@ -131,6 +133,49 @@ Ref<GameObject> MakeAimDot(Engine& engine) {
   root->AddComponent<LinePoint>();
   return root;
 }
+
+namespace {
+
+// What flies over the field draws above the board, its walls and pots, and under the
+// floating scores and the HUD. A kinematic body and a trigger: a shot crossing it is seen and
+// flies on untouched, and nothing resting or waiting ever meets it.
+void MakeFlyer(GameObject& g, const char* sprite, Vec2 size, float radius) {
+  auto& picture = g.AddComponent<SpriteRenderer>();
+  picture.SetSprite(sprite);
+  picture.SetSize(size);
+  picture.SetSortingLayer("Ball");
+  picture.SetSortingOrder(10);
+  auto& body = g.AddComponent<Rigidbody2D>();
+  body.SetBodyType(BodyType::kKinematic);
+  body.SetGravityScale(0);
+  body.fixedRotation = true;
+  auto& circle = g.AddComponent<CircleCollider2D>();
+  circle.SetRadius(radius);
+  circle.SetTrigger(true);
+}
+
+Ref<GameObject> MakePickup(Engine& engine, const char* name, Vec3 at) {
+  Ref<GameObject> root = engine.CreateObject(name);
+  root->SetPosition(at);
+  MakeFlyer(*root, name, {0.75f, 0.75f}, 0.35f);
+  root->AddComponent<bonus>();
+  return root;
+}
+
+}  // namespace
+
+Ref<GameObject> MakeButterfly(Engine& engine) {
+  Ref<GameObject> root = engine.CreateObject("butterfly");
+  // Above the screen: it is seen only once its start has put it at its side.
+  root->SetPosition({0, 20, -20});
+  MakeFlyer(*root, "butterfly", {0.85f, 0.75f}, 0.35f);
+  root->AddComponent<butterfly>();
+  return root;
+}
+
+// Liana pickups cross at one height, in the upper half of the field; score pickups draw theirs.
+Ref<GameObject> MakeBonusLiana(Engine& engine) { return MakePickup(engine, "bonus_liana", {0, 2.5f, -10}); }
+Ref<GameObject> MakeBonusScore(Engine& engine) { return MakePickup(engine, "bonus_score", {0, 0, -10}); }
 
 void RegisterTemplates(Engine& engine) {
   engine.RegisterTemplate("Prefabs/TargetStar", MakeTargetStar);

@@ -12,6 +12,10 @@ Ref<GameObject> MakePopupScore(Engine& engine);
 Ref<GameObject> MakeBubbleExplosion(Engine& engine);
 Ref<GameObject> MakePotSplash(Engine& engine);
 Ref<GameObject> MakeAimDot(Engine& engine);
+// Butterflies and bonus pickups fly over the field, under the HUD.
+Ref<GameObject> MakeButterfly(Engine& engine);
+Ref<GameObject> MakeBonusLiana(Engine& engine);
+Ref<GameObject> MakeBonusScore(Engine& engine);
 
 // Registers those loaded by resource path ("Prefabs/TargetStar", …).
 void RegisterTemplates(Engine& engine);
