@@ -168,7 +168,7 @@ Ref<GameObject> MakeButterfly(Engine& engine) {
   Ref<GameObject> root = engine.CreateObject("butterfly");
   // Above the screen: it is seen only once its start has put it at its side.
   root->SetPosition({0, 20, -20});
-  MakeFlyer(*root, "butterfly", {0.85f, 0.75f}, 0.35f);
+  MakeFlyer(*root, "butterfly", {1.0f, 0.875f}, 0.4f);
   root->AddComponent<butterfly>();
   return root;
 }
