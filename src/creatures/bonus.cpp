@@ -36,11 +36,13 @@ void bonus::Awake() {
   const Vec3 scale = self.localScale();
   if (revertButterFly == 1) {
     self.SetPosition({kEntryX, y, kDepth});
-    target = {-kTargetX, y, scale.z};
+    // It flies at its own depth: a target at the depth of its scale would draw it behind
+    // the background on its way.
+    target = {-kTargetX, y, kDepth};
   } else {
     self.SetLocalScale({-scale.x, scale.y, scale.z});
     self.SetPosition({-kEntryX, y, kDepth});
-    target = {kTargetX, y, scale.z};
+    target = {kTargetX, y, kDepth};
   }
 }
 

@@ -35,6 +35,7 @@ TEST(Bonus, EachDriftsInFromASideAndIsGonePastTheFarEdge) {
     float scaleX;
     float lastX = 0;
     bool outside = false;
+    bool leftItsDepth = false;
   };
   std::vector<Watched> watched;
   for (int i = 0; i < 12; ++i) {
@@ -50,6 +51,7 @@ TEST(Bonus, EachDriftsInFromASideAndIsGonePastTheFarEdge) {
       if (GameObject* g = w.pickup.get()) {
         w.lastX = g->position().x;
         w.outside |= std::abs(w.lastX) > 4;
+        w.leftItsDepth |= g->position().z != w.entry.z;
       }
   }
   for (std::size_t i = 0; i < watched.size(); ++i) {
@@ -68,6 +70,7 @@ TEST(Bonus, EachDriftsInFromASideAndIsGonePastTheFarEdge) {
     }
     EXPECT_FALSE(w.pickup) << "gone within 4 s";
     EXPECT_FALSE(w.outside) << "never seen beyond the edges";
+    EXPECT_FALSE(w.leftItsDepth) << "it flies at the depth it entered at";
     EXPECT_GT(w.lastX * (right ? -1.0f : 1.0f), 3.5f) << "it got to the far edge";
   }
   EXPECT_NE(std::count(sides.begin(), sides.end(), true), 0);
