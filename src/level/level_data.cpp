@@ -29,7 +29,7 @@ void LevelData::SetLimitAmount(float value) {
 void LevelData::Reset() {
   map.fill(0);
   mode = ModeGame::Vertical;
-  limitAmount = 40.0f;
+  limitAmount = kInitialMoves;
   colorsDict.clear();
   colors = 0;
   star1 = star2 = star3 = 0;
@@ -209,15 +209,14 @@ Target LevelData::GetTargetFromText(const std::string& text) {
 
 std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text, int levelNumber,
                                                         LevelFileFields& fields, Random& random) {
-  // The map starts all zeros on every read so no cell of an earlier level shows through.
+  // Every read starts from the initial settings and an empty map: a level plays the same
+  // whatever was played before it in this process.
   ReadLevel read;
-  read.mode = LevelData::mode;
-  read.colors = LevelData::colors;
-  read.stars[0] = LevelData::star1;
-  read.stars[1] = LevelData::star2;
-  read.stars[2] = LevelData::star3;
-  read.fields = fields;
-  int colorsLine = 0;
+  read.mode = ModeGame::Vertical;
+  read.limitAmount = kInitialMoves;
+  read.colors = 0;
+  read.stars[0] = read.stars[1] = read.stars[2] = 0;
+  read.fields = LevelFileFields{kBoardColumns, kBoardRows, LIMIT::MOVES};
   int row = 0;
 
   for (const Line& line : SplitLines(text)) {
@@ -250,7 +249,6 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
                         std::to_string(kMaxColorLimit) + ")");
           }
           read.colors = v[0];
-          colorsLine = line.number;
           break;
         case Key::Stars:
           for (int i = 0; i < 3; ++i) read.stars[i] = v[i];
@@ -298,12 +296,7 @@ std::optional<LevelReadError> ProcessGameDataFromString(const std::string& text,
   if (row == 0) return LevelReadError{Where(levelNumber, 0) + "the file has no map row (a level needs at least one)"};
 
   if (read.palette.empty()) {
-    // Past five the draw below could never find a colour not yet taken. A read refuses
-    // such a COLOR LIMIT, but one may still be left by a level read before.
-    if (read.colors > kMaxColorLimit) {
-      return LevelReadError{Where(levelNumber, colorsLine) + "COLOR LIMIT " + std::to_string(read.colors) +
-                            " is above 5 and the map names no colour"};
-    }
+    // COLOR LIMIT is refused past five at its line, so the draw below always finds a colour.
     constexpr BallColor kExtra[] = {BallColor::blue, BallColor::green, BallColor::violet};
     read.palette = {{0, BallColor::yellow}, {1, BallColor::red}};
     for (int i = 0; i < read.colors - 2; ++i) {

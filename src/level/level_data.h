@@ -47,6 +47,11 @@ class LevelData {
   static void Reset();
 };
 
+// What a level file that leaves a setting out gets: a board of 11 columns and 70 rows,
+// 40 moves, the rest 0.
+inline constexpr int kBoardColumns = 11, kBoardRows = 70;
+inline constexpr float kInitialMoves = 40;
+
 // The board builder's own copies of values from the level file.
 struct LevelFileFields {
   int maxCols = 0;  // row stride of LevelData::map

@@ -107,17 +107,18 @@ TEST_F(LevelReader, MapRowsTakeEachTokensFirstDigit) {
 }
 
 TEST_F(LevelReader, RowStrideIsTheColumnCountKnownWhenTheRowIsRead) {
-  // A fresh builder has 0 columns: rows before SIZE pile up at the start of the map.
-  ReadOk("1 1\n2\nSIZE 11/70\n3");
-  EXPECT_EQ(LevelData::map[0], 2);
-  EXPECT_EQ(LevelData::map[1], 1);
-  EXPECT_EQ(LevelData::map[22], 3);
+  // Rows before SIZE use the board's 11 columns; SIZE sets the stride of the rows after it.
+  ReadOk("1 1\n2\nSIZE 5/70\n3");
+  EXPECT_EQ(LevelData::map[0], 1);
+  EXPECT_EQ(LevelData::map[11], 2);
+  EXPECT_EQ(LevelData::map[10], 3) << "row 2 at a stride of 5";
+  EXPECT_EQ(fields.maxCols, 5);
 
-  // Without a SIZE line the stride left by the previous level is used.
+  // A read without SIZE is not led by what the previous level left.
   fields.maxCols = 5;
   ReadOk("1\n2");
-  EXPECT_EQ(LevelData::map[5], 2);
-  EXPECT_EQ(fields.maxCols, 5);
+  EXPECT_EQ(LevelData::map[11], 2);
+  EXPECT_EQ(fields.maxCols, 11);
 }
 
 TEST_F(LevelReader, PaletteListsExplicitColoursInOrderOfFirstAppearance) {
@@ -152,18 +153,20 @@ TEST_F(LevelReader, MapWithoutColoursGetsInventedPalette) {
   }
 }
 
-TEST_F(LevelReader, KeysLeftOutKeepThePreviousLevelsValues) {
+TEST_F(LevelReader, KeysLeftOutTakeTheInitialValuesWhateverWasReadBefore) {
   ReadOk("MODE 1\nSIZE 11/70\nLIMIT 0/30\nCOLOR LIMIT 3\nSTARS 10/20/30\n1 2");
   ReadOk("6 6");
-  EXPECT_EQ(LevelData::mode, ModeGame::Rounded);
-  EXPECT_EQ(LevelData::LimitAmount(), 30.0f);
-  EXPECT_EQ(LevelData::star1, 10);
-  EXPECT_EQ(LevelData::star2, 20);
-  EXPECT_EQ(LevelData::star3, 30);
-  EXPECT_EQ(fields.maxCols, 11);
-  // The old palette is gone; this map names no colour, so three are invented.
-  EXPECT_EQ(LevelData::colorsDict.size(), 3u);
+  EXPECT_EQ(LevelData::mode, ModeGame::Vertical);
+  EXPECT_EQ(LevelData::LimitAmount(), kInitialMoves);
+  EXPECT_EQ(LevelData::star1, 0);
+  EXPECT_EQ(LevelData::star2, 0);
+  EXPECT_EQ(LevelData::star3, 0);
+  EXPECT_EQ(fields.maxCols, kBoardColumns);
+  // No colour count either: the map names no colour, so the two colours every invented
+  // palette has.
+  EXPECT_EQ(LevelData::colorsDict.size(), 2u);
   EXPECT_EQ(LevelData::map[1], 6);
+  EXPECT_EQ(LevelData::map[11], 0) << "nothing of the first map is left";
 }
 
 TEST_F(LevelReader, ShortReaderOnlyTakesTheMode) {
@@ -264,13 +267,11 @@ TEST_F(LevelReader, MalformedLevelIsRefusedAndChangesNothing) {
   }
 }
 
-TEST_F(LevelReader, TooManyColoursLeftByAnEarlierLevelIsRefusedWithoutALine) {
+TEST_F(LevelReader, AColourCountLeftByAnEarlierLevelCountsForNothing) {
   LevelData::colors = 7;
-  const auto error = ProcessGameDataFromString("6 0", 3, fields, random);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->message, "level 3: COLOR LIMIT 7 is above 5 and the map names no colour");
-  // With an explicit colour the limit is ignored and the level reads.
-  ReadOk("6 2");
+  ReadOk("6 0");
+  EXPECT_EQ(LevelData::colorsDict.size(), 2u);
+  EXPECT_EQ(LevelData::colors, 0);
 }
 
 TEST(LevelKeys, StoredKeyNames) {
