@@ -70,6 +70,7 @@ Engine::Engine(EngineOptions options)
       settings_(std::move(options.settings)),
       renderer_(std::move(options.renderer)),
       audio_(std::move(options.audio)),
+      deviceLanguage_(std::move(options.deviceLanguage)),
       screenSize_(options.screenSize),
       devKeys_(options.devKeys) {
   log_.SetCapture(options.captureLog);
@@ -78,6 +79,7 @@ Engine::Engine(EngineOptions options)
   if (!inputSource_) inputSource_ = std::make_unique<ScriptedInput>();
   if (!settings_) settings_ = SettingsStore::InMemory();
   if (!audio_) audio_ = std::make_unique<NullAudio>();
+  if (!deviceLanguage_) deviceLanguage_ = std::make_unique<ScriptedDeviceLanguage>();
   physics_ = std::make_unique<PhysicsWorld>(*this, options.deferStaticShapes);
 }
 

@@ -12,8 +12,10 @@
 
 #include "platform/audio.h"
 #include "platform/check.h"
+#include "platform/device_language.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/render.h"
@@ -57,6 +59,7 @@ struct EngineOptions {
   std::unique_ptr<SettingsStore> settings;     // default: in memory
   std::unique_ptr<RenderBackend> renderer;     // default: none (nothing is drawn)
   std::unique_ptr<AudioBackend> audio;         // default: recording null backend
+  std::unique_ptr<DeviceLanguage> deviceLanguage;  // default: scripted, English
   std::uint64_t seed = 1;
   bool captureLog = false;
   bool devKeys = false;  // developer shortcuts, off on players' devices
@@ -182,6 +185,10 @@ class Engine {
   SettingsStore& settings() { return *settings_; }
   // The date and time of the world outside, for what counts while the game is closed.
   const WallClock& wallClock() const { return *wallClock_; }
+  // The interface language and its texts; loaded by whoever sets up the game.
+  Localization& localization() { return localization_; }
+  const Localization& localization() const { return localization_; }
+  DeviceLanguage& deviceLanguage() { return *deviceLanguage_; }
   PhysicsWorld& physics() { return *physics_; }
   AudioBackend& audio() { return *audio_; }
   RenderBackend* renderer() { return renderer_.get(); }
@@ -282,6 +289,9 @@ class Engine {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<RenderBackend> renderer_;
   std::unique_ptr<AudioBackend> audio_;
+  std::unique_ptr<DeviceLanguage> deviceLanguage_;
+  // A change of language or texts changes what labels show.
+  Localization localization_{log_, [this] { NextPictureRevision(); }};
   std::unique_ptr<PhysicsWorld> physics_;
   InputState input_;
   Vec2 screenSize_;

@@ -196,6 +196,20 @@ void UiButton::Update() {
   }
 }
 
+void UiLabel::SetTerm(std::string term) {
+  if (term == term_) return;
+  term_ = std::move(term);
+  seenLanguage_ = 0;
+  NotePictureChange();
+}
+
+void UiLabel::FollowLanguage() const {
+  Localization& texts = engine().localization();
+  if (seenLanguage_ == texts.revision()) return;
+  seenLanguage_ = texts.revision();
+  text_ = texts.Translate(term_);
+}
+
 void AppearAnimation::OnEnable() {
   elapsed_ = 0;
   scale_ = 0.6f;

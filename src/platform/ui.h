@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,11 +66,25 @@ float UiAppearScale(const GameObject& object);
 
 enum class TextAlign { kLeft, kCenter, kRight };
 
+// A line of text in its rectangle, drawn at fontSize or smaller: a text too long for the
+// rectangle shrinks until it fits.
 class UiLabel final : public Component {
  public:
-  const std::string& text() const { return text_; }
-  void SetText(std::string text) { SetDrawn(text_, std::move(text)); }
-  float fontSize() const { return fontSize_; }  // reference pixels
+  // With a term, the term's translation in the current language, always the one of now.
+  const std::string& text() const {
+    if (!term_.empty()) FollowLanguage();
+    return text_;
+  }
+  // A text of its own: the label no longer shows a term.
+  void SetText(std::string text) {
+    term_.clear();
+    SetDrawn(text_, std::move(text));
+  }
+  // A translation term ("moves"); the label then shows its text in the current language,
+  // and the new one as soon as the language changes. An empty term keeps the text shown.
+  const std::string& term() const { return term_; }
+  void SetTerm(std::string term);
+  float fontSize() const { return fontSize_; }  // reference pixels, the most it is drawn at
   void SetFontSize(float pixels) { SetDrawn(fontSize_, pixels); }
   Color color() const { return color_; }
   void SetColor(Color color) { SetDrawn(color_, color); }
@@ -79,7 +94,13 @@ class UiLabel final : public Component {
   void SetOutline(bool outline) { SetDrawn(outline_, outline); }
 
  private:
-  std::string text_;
+  // Takes the term's text when the language or the texts changed since it last looked: a
+  // compare of two numbers otherwise. A change of language already tells the engine that
+  // the picture changed.
+  void FollowLanguage() const;
+  mutable std::string text_;
+  std::string term_;
+  mutable std::uint64_t seenLanguage_ = 0;  // the localization's revision text_ is of
   float fontSize_ = 32;
   Color color_ = Color::White();
   TextAlign align_ = TextAlign::kCenter;
