@@ -309,8 +309,13 @@ void SdlDraw::DrawInterface(Engine& engine) {
           const float grow = element.grow;
           const TextAlign align = label->align();
           const float x = align == TextAlign::kLeft ? r.x : align == TextAlign::kRight ? r.x + r.w : r.x + r.w * 0.5f;
-          DrawText(label->text(), label->fontSize() * mapping.scale, grow, {label->color(), label->outline(), align},
-                   grow > 0 ? r.w / grow : 0, x, r.y + r.h * 0.5f, 0);
+          if (grow <= 0) break;
+          // Shrunk, never grown, to fit the rectangle at its steady size.
+          const float pixels = texts_.FittingPixels(label->text(), label->fontSize() * mapping.scale * density_,
+                                                    label->outline(), r.w / grow * density_, r.h / grow * density_) /
+                               density_;
+          DrawText(label->text(), pixels, grow, {label->color(), label->outline(), align}, r.w / grow, x,
+                   r.y + r.h * 0.5f, 0);
           break;
         }
         case Kind::kUiSlider: {

@@ -46,6 +46,19 @@ std::vector<std::string> Wrap(TTF_Font* font, const std::string& line, int limit
   return out;
 }
 
+// The lines a text is drawn in: its own, each wrapped at `wrap` pixels.
+std::vector<std::string> LaidOutLines(TTF_Font* font, const std::string& text, int wrap) {
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(text))
+    for (std::string& part : Wrap(font, line, wrap)) lines.push_back(std::move(part));
+  return lines;
+}
+
+// The outline's width for a font size.
+int OutlineFor(int pixelSize, bool outline) {
+  return outline ? std::max(1, int(std::lround(pixelSize / 14.0))) : 0;
+}
+
 // The font shipped with the game, so text looks the same everywhere (a browser has no
 // system fonts); the system's copy only covers a desktop run from an assets folder without it.
 std::filesystem::path DefaultFont(const std::filesystem::path& assetsDir) {
@@ -81,6 +94,7 @@ std::size_t TextCache::ExactCopyCount() const {
 void TextCache::Clear() {
   texts_.clear();
   fonts_.clear();
+  fits_.clear();
 }
 
 int TextCache::FontSizeFor(float pixels) {
@@ -100,14 +114,63 @@ std::size_t TextCache::EndFrame(bool drawn, std::uint64_t frames) {
   // Fonts only make textures: a picture standing still needs none.
   if (drawn) frames = 1;
   const std::uint64_t last = frame_ + frames - 1;  // the last of them
-  if (!drawn) StandStill(texts_, frame_, last);
+  if (!drawn) {
+    StandStill(texts_, frame_, last);
+    for (auto& [key, fit] : fits_)
+      if (fit.lastUsed + 1 == frame_) fit.lastUsed = last;
+  }
   frame_ += frames;
   const std::size_t freed = ExpireUnused(texts_, frame_, kKeepFrames, [](const auto& t) {
     return std::size_t(t.width) * std::size_t(t.height) * 4;
   });
   for (auto it = fonts_.begin(); it != fonts_.end();)
     it = it->second.lastUsed + kKeepFrames < frame_ ? fonts_.erase(it) : std::next(it);
+  for (auto it = fits_.begin(); it != fits_.end();)
+    it = it->second.lastUsed + kKeepFrames < frame_ ? fits_.erase(it) : std::next(it);
   return freed;
+}
+
+bool TextCache::Fits(const std::string& text, float pixels, bool outline, float boxWidth, float boxHeight) {
+  // Rendered as Get renders it for DrawText: at the font size for `pixels`, wrapped at the
+  // box's width in that font's pixels, then scaled to `pixels`.
+  const int size = FontSizeFor(pixels);
+  const float scale = pixels / float(size);
+  TTF_Font* font = OpenFont(size, 0);
+  if (!font) return false;
+  int width = 0;
+  const std::vector<std::string> lines = LaidOutLines(font, text, int(boxWidth / scale));
+  for (const std::string& line : lines) width = std::max(width, TextWidth(font, line));
+  const int o = OutlineFor(size, outline);
+  const int height = TTF_FontLineSkip(font) * (int(lines.size()) - 1) + TTF_FontHeight(font) + 2 * o;
+  return float(width + 2 * o) * scale <= boxWidth && float(height) * scale <= boxHeight;
+}
+
+float TextCache::FittingPixels(const std::string& text, float pixels, bool outline, float boxWidth,
+                               float boxHeight) {
+  if (text.empty() || pixels <= kMinFitPixels || boxWidth <= 0 || boxHeight <= 0) return pixels;
+  std::string key = text;
+  key += '\x1f' + std::to_string(pixels) + ' ' + std::to_string(int(outline)) + ' ' + std::to_string(boxWidth) + ' ' +
+         std::to_string(boxHeight);
+  if (auto it = fits_.find(key); it != fits_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.pixels;
+  }
+  float fitted = pixels;
+  if (!Fits(text, pixels, outline, boxWidth, boxHeight)) {
+    // The largest whole size that fits; a wider size fits no better, wrapping aside.
+    int lo = int(kMinFitPixels), hi = std::max(lo, int(std::ceil(pixels)) - 1);
+    while (lo < hi) {
+      const int mid = (lo + hi + 1) / 2;
+      if (Fits(text, float(mid), outline, boxWidth, boxHeight)) {
+        lo = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    fitted = std::min(pixels, float(lo));
+  }
+  fits_[key] = {fitted, frame_};
+  return fitted;
 }
 
 TTF_Font* TextCache::OpenFont(int pixelSize, int outline) {
@@ -136,14 +199,12 @@ TextCache::Text* TextCache::Get(const Request& rq) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  const int o = rq.outline ? std::max(1, int(std::lround(rq.pixelSize / 14.0))) : 0;
+  const int o = OutlineFor(rq.pixelSize, rq.outline);
   TTF_Font* font = OpenFont(rq.pixelSize, 0);
   TTF_Font* rim = o > 0 ? OpenFont(rq.pixelSize, o) : nullptr;
   if (!font || (o > 0 && !rim)) return nullptr;
 
-  std::vector<std::string> lines;
-  for (const std::string& line : SplitLines(rq.text))
-    for (std::string& part : Wrap(font, line, rq.wrapWidth)) lines.push_back(std::move(part));
+  const std::vector<std::string> lines = LaidOutLines(font, rq.text, rq.wrapWidth);
   int width = 0;
   for (const std::string& line : lines) width = std::max(width, TextWidth(font, line));
   if (width == 0) return nullptr;

@@ -59,6 +59,14 @@ class TextCache {
   static int FontSizeFor(float pixels);
   // The text's texture, valid until the next EndFrame; none when it cannot be rendered.
   Text* Get(const Request& request);
+  // The size to draw a text at, at most `pixels` output pixels high, so that it fits in a
+  // box of boxWidth × boxHeight output pixels as Get renders it (wrapped at the box's
+  // width, with the outline): `pixels` when it fits there, else the largest whole size that
+  // fits, kMinFitPixels when none does. Remembered by text, size and box, and kept as long
+  // as a text would be.
+  static constexpr float kMinFitPixels = 6;
+  float FittingPixels(const std::string& text, float pixels, bool outline, float boxWidth, float boxHeight);
+  std::size_t FitCount() const { return fits_.size(); }
   // The text's texture, or a copy of it made for exactly how it is drawn (see ExactSizes).
   DrawnTexture Drawn(Text& text, const DrawnAs& as);
   // Frees what was not used in the last kKeepFrames frames; the bytes of pixels freed.
@@ -77,6 +85,12 @@ class TextCache {
     std::uint64_t lastUsed = 0;
   };
   TTF_Font* OpenFont(int pixelSize, int outline);
+  // Whether the text drawn `pixels` high fits the box; false when no font opens.
+  bool Fits(const std::string& text, float pixels, bool outline, float boxWidth, float boxHeight);
+  struct Fit {
+    float pixels;
+    std::uint64_t lastUsed;
+  };
 
   SdlLibrary library_;  // fonts need SDL_ttf for as long as they live
   SDL_Renderer* renderer_;
@@ -86,6 +100,7 @@ class TextCache {
   std::uint64_t frame_ = 0;
   std::map<std::pair<int, int>, Font> fonts_;
   std::map<std::string, Text> texts_;
+  std::map<std::string, Fit> fits_;
 };
 
 }  // namespace hp
