@@ -2,11 +2,19 @@
 
 #include <charconv>
 
+#include "language/lang.h"
+
 namespace hp {
 
 namespace {
 
 constexpr long long kMaxClockOffset = 10LL * 365 * 24 * 3600;
+
+std::string LanguageCodes() {
+  std::string codes;
+  for (Quillon::Lang lang : Quillon::kAllLangs) codes += (codes.empty() ? "" : ", ") + std::string(Quillon::LangName(lang));
+  return codes;
+}
 
 bool ParseNumber(const std::string& text, long long& out) {
   const char* end = text.data() + text.size();
@@ -34,6 +42,8 @@ std::string UsageText() {
          "  --boosts N       a headless run starts owning N of each boost (not with --data-dir)\n"
          "  --clock-offset S move the wall clock of a headless run S seconds on (negative: back),\n"
          "                   to check what counts while the game is away (lives)\n"
+         "  --lang CODE      interface language: " + LanguageCodes() + "\n"
+         "                   (default: the one chosen before, else the device's, else en)\n"
          "  --dev            developer keys W, L, D, M\n"
          "  --help, --version\n"
          "script actions, one a line: shoot X Y | swap | boost five|color|fire | wait SECONDS |\n"
@@ -74,7 +84,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
                             a == "--renderer" || a == "--screen" || a == "--boosts" ||
-                            a == "--clock-offset";
+                            a == "--clock-offset" || a == "--lang";
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -115,6 +125,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.font = v;
     } else if (a == "--renderer") {
       line.renderer = v;
+    } else if (a == "--lang") {
+      if (!Quillon::LangFromName(v)) return {std::nullopt, "--lang needs one of " + LanguageCodes() + ", not '" + v + "'"};
+      line.lang = v;
     }
   }
   // A window runs on the device's own clock.

@@ -43,8 +43,10 @@ StoredLevel SettleStoredLevel(Engine& engine) {
   return {fallback, *problem + "; opening level " + std::to_string(*fallback) + " instead"};
 }
 
-void PrepareGame(Engine& engine, std::optional<int> level) {
+void PrepareGame(Engine& engine, std::optional<int> level, const std::string& language) {
   RegisterProject(engine);
+  engine.localization().LoadDirectory(engine.assetsDir() / "lang");
+  if (!language.empty()) engine.localization().SetPinnedLanguage(language);
   if (level) {
     engine.settings().SetInt("OpenLevel", *level);
     engine.settings().Save();

@@ -23,7 +23,8 @@ struct StoredLevel {
 };
 StoredLevel SettleStoredLevel(Engine& engine);
 
-// Registers the game with an engine and sets the level to open.
-void PrepareGame(Engine& engine, std::optional<int> level);
+// Registers the game with an engine, loads its texts and sets the level to open; a
+// language code (checked against the game's languages by the caller) is fixed for the run.
+void PrepareGame(Engine& engine, std::optional<int> level, const std::string& language = {});
 
 }  // namespace hp

@@ -121,6 +121,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   auto wallClock = std::make_unique<FakeWallClock>(FakeWallClock::kStart + options.clockOffset);
   FakeWallClock* clock = wallClock.get();
   eo.wallClock = std::move(wallClock);
+  eo.deviceLanguage = std::make_unique<ScriptedDeviceLanguage>(options.deviceLanguage);
   if (!options.dataDir.empty()) {
     eo.settings = SettingsStore::Open(options.dataDir / "settings.db", [](const std::string& w) {
       std::fprintf(stderr, "warning: %s\n", w.c_str());
@@ -143,7 +144,7 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   if (options.boosts)
     for (BoostType b : {BoostType::FiveBallsBoost, BoostType::ColorBallBoost, BoostType::FireBallBoost})
       game->engine().settings().SetInt(BoostKey(b), *options.boosts);
-  PrepareGame(game->engine(), options.level);
+  PrepareGame(game->engine(), options.level, options.lang);
   game->engine().LoadSceneNow("game");
   return game;
 }

@@ -36,6 +36,8 @@ struct HeadlessOptions {
   std::filesystem::path dataDir;  // empty: progress kept in memory only
   bool captureLog = false;
   bool dev = false;
+  std::string lang;                   // see PrepareGame
+  std::string deviceLanguage = "English";  // as the platform names it
   Vec2 screenSize{540, 960};  // pixels; the camera's view follows the screen's shape
   std::unique_ptr<RenderBackend> renderer;
   bool deferStaticShapes = true;  // see EngineOptions

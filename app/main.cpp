@@ -45,6 +45,7 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
   o.levels = cl.levels;
   o.dataDir = cl.dataDir;
   o.dev = cl.dev;
+  o.lang = cl.lang;
   o.screenSize = {float(cl.screenWidth), float(cl.screenHeight)};
   o.boosts = cl.boosts;
   o.clockOffset = cl.clockOffset;

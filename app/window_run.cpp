@@ -81,6 +81,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   o.audio = SdlAudio::Open(assets, run->startupLog_);
   o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
   o.devKeys = cl.dev;
+  o.deviceLanguage = std::make_unique<SdlDeviceLanguage>();
   o.settings = SettingsStore::Open(DataDir(cl) / "settings.db", [](const std::string& w) {
     std::fprintf(stderr, "warning: %s\n", w.c_str());
   });
@@ -95,7 +96,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
       if (error) *error = *problem;
       return nullptr;
     }
-  PrepareGame(engine, cl.level);
+  PrepareGame(engine, cl.level, cl.lang);
   const bool openMenu = engine.HasScene("menu") && !cl.level;
   if (!cl.level && !openMenu) {
     // The stored level may be gone (an earlier run read its levels from elsewhere).
