@@ -2,6 +2,7 @@
 
 #include "creatures/creator_butterfly.h"
 #include "creatures/pot.h"
+#include "language/simple_language_select.h"
 #include "play/creator_ball.h"
 #include "play/grid.h"
 #include "play/draw_line.h"
@@ -75,27 +76,32 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   strip.SetSprite("panel");
   strip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
   auto& hud = bar->AddComponent<GameHud>();
-  AddLabel(e, bar, "MovesCaption", "Moves", {0.13f, 0.5f}, {0, 22}, 22);
+  // Captions stay within their column: a long translation shrinks instead.
+  AddTermLabel(e, bar, "MovesCaption", "moves", {0.13f, 0.5f}, {0, 22}, 22, Color::White(), 124);
   hud.moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
   hud.targetIcon = AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56}).SelfRef<UiImage>();
   hud.targets = AddLabel(e, bar, "Targets", "0/6", {0.45f, 0.5f}, {30, 0}, 36).SelfRef<UiLabel>();
-  AddLabel(e, bar, "ScoreCaption", "Score", {0.74f, 0.5f}, {0, 22}, 22);
+  AddTermLabel(e, bar, "ScoreCaption", "score", {0.74f, 0.5f}, {0, 22}, 22, Color::White(), 120);
   hud.score = AddLabel(e, bar, "Score", "0", {0.74f, 0.5f}, {0, -12}, 36).SelfRef<UiLabel>();
 
-  Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "Goal");
+  const Color ink = Color::Rgb(0x5a3a1a);
+  Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "goal");
   AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110});
-  AddLabel(e, pre, "Text", "Collect 6 stars", {0.5f, 0.5f}, {0, -60}, 32, Color::Rgb(0x5a3a1a));
+  // The level's goal: the HUD sets the term by the level's mode.
+  hud.targetDescription =
+      AddTermLabel(e, pre, "TargetDescription", "clear_bubbles", {0.5f, 0.5f}, {0, -60}, 32, ink, 380)
+          .SelfRef<UiLabel>();
   Ref<GameObject> preRef = pre;
-  AddButton(e, pre, "Play", "Play", {0.5f, 0}, {0, 60}, [preRef] {
+  AddButton(e, pre, "Play", "play", {0.5f, 0}, {0, 60}, [preRef] {
     if (GameObject* p = preRef.get()) p->SetActive(false);
     GamePlay::SetGameStatus(GameState::Playing);
   });
 
-  MakePanel(e, canvas, "OutOfMoves", "Out of moves!", {420, 160});
-  Ref<GameObject> cont = MakePanel(e, canvas, "MenuPreGameOver", "No more moves");
-  AddLabel(e, cont, "Text", "Continue?", {0.5f, 0.5f}, {0, 0}, 32, Color::Rgb(0x5a3a1a));
-  MakePanel(e, canvas, "LevelCleared", "Level cleared!", {420, 160});
-  Ref<GameObject> done = MakePanel(e, canvas, "MenuComplete", "Well done!");
+  MakePanel(e, canvas, "OutOfMoves", "out_of_moves", {420, 160});
+  Ref<GameObject> cont = MakePanel(e, canvas, "MenuPreGameOver", "no_more_moves");
+  AddTermLabel(e, cont, "Text", "continue_q", {0.5f, 0.5f}, {0, 0}, 32, ink, 380);
+  MakePanel(e, canvas, "LevelCleared", "level_cleared", {420, 160});
+  Ref<GameObject> done = MakePanel(e, canvas, "MenuComplete", "well_done");
   auto& result = done->AddComponent<ResultStars>();
   result.stars = {AddImage(e, done, "Star1", "star_off", {0.5f, 0.5f}, {-110, 10}, {90, 90}).SelfRef<UiImage>(),
                   AddImage(e, done, "Star2", "star_off", {0.5f, 0.5f}, {0, 30}, {100, 100}).SelfRef<UiImage>(),
@@ -116,8 +122,8 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   }
 
   // The back key and the pause button open and close the settings menu during play.
-  Ref<GameObject> menuSettings = MakePanel(e, canvas, "MenuSettings", "Settings", {420, 260});
-  AddLabel(e, menuSettings, "Text", "Paused", {0.5f, 0.5f}, {0, -10}, 32, Color::Rgb(0x5a3a1a));
+  Ref<GameObject> menuSettings = MakePanel(e, canvas, "MenuSettings", "settings", {420, 260});
+  AddTermLabel(e, menuSettings, "Text", "paused", {0.5f, 0.5f}, {0, -10}, 32, ink, 360);
   AnimationManager& menus = canvas->AddComponent<AnimationManager>();
   menus.settings = menuSettings;
   settings->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>()] {
@@ -126,11 +132,13 @@ Ref<GameObject> BuildCanvas(Engine& e) {
 
   // The swap of the two waiting bubbles, low at the left, below the line where a release
   // would shoot.
-  UiButton& change = AddButton(e, canvas, "Change", "Change", {0, 0}, {64, 130}, [] {
-    if (GamePlay::GameStatus() != GameState::Playing) return;
-    if (mainscript* m = mainscript::Instance.get()) m->ChangeBoost();
-  });
-  change.gameObject().GetComponent<UiRect>()->SetSize({116, 56});
+  UiButton& change = AddButton(
+      e, canvas, "Change", "change", {0, 0}, {64, 130},
+      [] {
+        if (GamePlay::GameStatus() != GameState::Playing) return;
+        if (mainscript* m = mainscript::Instance.get()) m->ChangeBoost();
+      },
+      {116, 56});
   if (UiLabel* text = change.gameObject().GetComponentInChildren<UiLabel>()) text->SetFontSize(24);
 
   // The three boosts, low at the right, mirroring the swap: icon buttons with the owned count.
@@ -218,6 +226,9 @@ void BuildGameScene(Engine& e) {
   bg.SetSprite("background");
   bg.SetSortingLayer("Background");
   bg.SetSize({8.0f, 14.2f});
+
+  // The interface language, from the device's unless the player or the command line chose.
+  e.CreateObject("LanguageSelect")->AddComponent<Quillon::SimpleLanguageSelect>().autoDetect = true;
 
   Ref<GameObject> state = e.CreateObject("GamePlay");
   state->AddComponent<GamePlay>()._cam = cam;

@@ -1,5 +1,7 @@
 #include "scenes/ui_builders.h"
 
+#include <algorithm>
+
 #include "scenes/project.h"
 
 namespace hp {
@@ -26,6 +28,15 @@ UiLabel& AddLabel(Engine& engine, Ref<GameObject> parent, std::string name, std:
   return label;
 }
 
+UiLabel& AddTermLabel(Engine& engine, Ref<GameObject> parent, std::string name, std::string term, Vec2 anchor,
+                      Vec2 position, float fontSize, Color color, float width) {
+  UiLabel& label = AddLabel(engine, std::move(parent), std::move(name), {}, anchor, position, fontSize, color);
+  UiRect& rect = *label.gameObject().GetComponent<UiRect>();
+  rect.SetSize({width, rect.size().y});
+  label.SetTerm(std::move(term));
+  return label;
+}
+
 UiImage& AddImage(Engine& engine, Ref<GameObject> parent, std::string name, std::string sprite, Vec2 anchor,
                   Vec2 position, Vec2 size) {
   Ref<GameObject> g = MakeUiRect(engine, parent, std::move(name), anchor, position, size);
@@ -35,20 +46,26 @@ UiImage& AddImage(Engine& engine, Ref<GameObject> parent, std::string name, std:
   return image;
 }
 
-Ref<GameObject> MakePanel(Engine& engine, Ref<GameObject> canvas, std::string name, std::string title, Vec2 size) {
+Ref<GameObject> MakePanel(Engine& engine, Ref<GameObject> canvas, std::string name, std::string titleTerm,
+                          Vec2 size) {
   Ref<GameObject> panel = MakeUiRect(engine, canvas, std::move(name), {0.5f, 0.5f}, {0, 40}, size);
   panel->AddComponent<UiImage>().SetSprite("panel");
   panel->AddComponent<AppearAnimation>();
-  AddLabel(engine, panel, "Title", std::move(title), {0.5f, 1}, {0, -50}, 40, Color::Rgb(0x5a3a1a));
+  // Clear of the frame's rounded corners.
+  AddTermLabel(engine, panel, "Title", std::move(titleTerm), {0.5f, 1}, {0, -50}, 40, Color::Rgb(0x5a3a1a),
+               size.x - 80);
   panel->SetActive(false);
   return panel;
 }
 
-UiButton& AddButton(Engine& engine, Ref<GameObject> parent, std::string name, std::string text, Vec2 anchor,
-                    Vec2 position, std::function<void()> onClick) {
-  Ref<GameObject> g = MakeUiRect(engine, parent, std::move(name), anchor, position, {220, 82});
+UiButton& AddButton(Engine& engine, Ref<GameObject> parent, std::string name, std::string term, Vec2 anchor,
+                    Vec2 position, std::function<void()> onClick, Vec2 size) {
+  Ref<GameObject> g = MakeUiRect(engine, parent, std::move(name), anchor, position, size);
   g->AddComponent<UiImage>().SetSprite("button");
-  AddLabel(engine, g, "Text", std::move(text), {0.5f, 0.5f}, {0, 0}, 34);
+  UiLabel& label = AddTermLabel(engine, g, "Text", std::move(term), {0.5f, 0.5f}, {0, 0}, 34, Color::White(), size.x - 24);
+  // A low button takes a smaller caption.
+  label.SetFontSize(std::min(34.0f, size.y * 0.45f));
+  label.gameObject().GetComponent<UiRect>()->SetSize({size.x - 24, size.y - 8});
   auto& button = g->AddComponent<UiButton>();
   button.onClick = std::move(onClick);
   return button;

@@ -40,6 +40,13 @@ void GameHud::Update() {
       case ModeGame::Animals: icon->SetSprite("bubble_animal"); break;
     }
   }
+  if (UiLabel* goal = targetDescription.get()) {
+    switch (LevelData::mode) {
+      case ModeGame::Vertical: goal->SetTerm("clear_bubbles"); break;
+      case ModeGame::Rounded: goal->SetTerm("rescue_fm"); break;
+      case ModeGame::Animals: goal->SetTerm("rescue_animals"); break;
+    }
+  }
 }
 
 }  // namespace hp

@@ -16,6 +16,8 @@ class GameHud : public Component {
  public:
   Ref<UiLabel> moves, score, targets;
   Ref<UiImage> targetIcon;
+  // The goal's description, a term by the level's mode.
+  Ref<UiLabel> targetDescription;
   // The owned counts on the boost buttons: five moves, colour ball, fire ball.
   std::array<Ref<UiLabel>, 3> boostCounts;
   void Update() override;
