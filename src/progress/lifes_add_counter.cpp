@@ -86,7 +86,7 @@ void LIFESAddCounter::Show() {
   if (InitScript::Lifes >= InitScript::CapOfLife) {
     if (shown_ == -1) return;
     shown_ = -1;
-    label->SetText("FULL");
+    label->SetTerm("FULL");  // in the player's language
     return;
   }
   if (!label->enabled()) label->SetEnabled(true);

@@ -172,8 +172,10 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   auto& lifesStrip = lifes->AddComponent<UiImage>();  // the top bar's look: a readout, not a control
   lifesStrip.SetSprite("panel");
   lifesStrip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
-  AddLabel(e, lifes, "Caption", "Lifes", {0.5f, 0.5f}, {0, 14}, 20);
-  AddLabel(e, lifes, "Timer", "FULL", {0.5f, 0.5f}, {0, -12}, 26).gameObject().AddComponent<LIFESAddCounter>();
+  AddTermLabel(e, lifes, "Caption", "lives", {0.5f, 0.5f}, {0, 14}, 20, Color::White(), 104);
+  AddTermLabel(e, lifes, "Timer", "FULL", {0.5f, 0.5f}, {0, -12}, 26, Color::White(), 104)
+      .gameObject()
+      .AddComponent<LIFESAddCounter>();
 
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);
