@@ -19,7 +19,10 @@
 #include "scenes/templates.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
-#include "ui/game_hud.h"
+#include "ui/counter.h"
+#include "ui/perfect.h"
+#include "ui/target_icon.h"
+#include "ui/warning_pulse.h"
 #include "ui/progress_bar_script.h"
 #include "ui/result_stars.h"
 #include "ui/sound_base.h"
@@ -55,6 +58,9 @@ Ref<GameObject> MakeWall(Engine& e, const char* name, float x) {
   return wall;
 }
 
+// The goal's picture by the level's mode: stars, the wheel's centre, an animal.
+std::vector<std::string> GoalPictures() { return {"target_star", "bubble_centerball", "bubble_animal"}; }
+
 Ref<GameObject> MakeBox(Engine& e, const char* name, Vec3 at) {
   Ref<GameObject> box = e.CreateObject(name);
   box->SetPosition(at);
@@ -75,27 +81,41 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   auto& strip = bar->AddComponent<UiImage>();
   strip.SetSprite("panel");
   strip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
-  auto& hud = bar->AddComponent<GameHud>();
   // Captions stay within their column: a long translation shrinks instead.
   AddTermLabel(e, bar, "MovesCaption", "moves", {0.13f, 0.5f}, {0, 22}, 22, Color::White(), 124);
-  hud.moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).SelfRef<UiLabel>();
-  hud.targetIcon = AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56}).SelfRef<UiImage>();
-  hud.targets = AddLabel(e, bar, "Targets", "0/6", {0.45f, 0.5f}, {30, 0}, 36).SelfRef<UiLabel>();
+  GameObject& moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).gameObject();
+  moves.AddComponent<Counter>();
+  moves.AddComponent<WarningPulse>();
+  AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56}).gameObject().AddComponent<TargetIcon>().targets =
+      GoalPictures();
+  AddLabel(e, bar, "Target", "0/6", {0.45f, 0.5f}, {30, 0}, 36).gameObject().AddComponent<Counter>();
   AddTermLabel(e, bar, "ScoreCaption", "score", {0.74f, 0.5f}, {0, 22}, 22, Color::White(), 120);
-  hud.score = AddLabel(e, bar, "Score", "0", {0.74f, 0.5f}, {0, -12}, 36).SelfRef<UiLabel>();
+  AddLabel(e, bar, "Score", "0", {0.74f, 0.5f}, {0, -12}, 36).gameObject().AddComponent<Counter>();
 
   const Color ink = Color::Rgb(0x5a3a1a);
   Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "goal");
-  AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110});
-  // The level's goal: the HUD sets the term by the level's mode.
-  hud.targetDescription =
-      AddTermLabel(e, pre, "TargetDescription", "clear_bubbles", {0.5f, 0.5f}, {0, -60}, 32, ink, 380)
-          .SelfRef<UiLabel>();
+  AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110}).gameObject().AddComponent<TargetIcon>().targets =
+      GoalPictures();
+  // The level's goal in words, by the level's mode.
+  AddTermLabel(e, pre, "TargetDescription", "clear_bubbles", {0.5f, 0.5f}, {0, -60}, 32, ink, 380)
+      .gameObject()
+      .AddComponent<Counter>();
   Ref<GameObject> preRef = pre;
   AddButton(e, pre, "Play", "play", {0.5f, 0}, {0, 60}, [preRef] {
     if (GameObject* p = preRef.get()) p->SetActive(false);
     GamePlay::SetGameStatus(GameState::Playing);
   });
+
+  // The praise after a big burst: shown by the pop sequence, gone by itself.
+  Ref<GameObject> praise = MakeUiRect(e, canvas, "Perfect", {0.5f, 0.5f}, {0, 160}, {120, 120});
+  praise->GetComponent<UiRect>()->raycastTarget = false;
+  praise->AddComponent<UiImage>().SetSprite("star_on");
+  auto& perfect = praise->AddComponent<Perfect>();
+  perfect.images = {"star_on", "target_star"};
+  perfect.perfectTextCodes = {"perfect_1", "perfect_2", "perfect_3", "perfect_4"};
+  perfect.perfectText = AddTermLabel(e, praise, "Text", "perfect_1", {0.5f, 0}, {0, -24}, 40, Color::Rgb(0xffe14a), 420)
+                            .SelfRef<UiLabel>();
+  praise->SetActive(false);
 
   MakePanel(e, canvas, "OutOfMoves", "out_of_moves", {420, 160});
   Ref<GameObject> cont = MakePanel(e, canvas, "MenuPreGameOver", "no_more_moves");
@@ -163,7 +183,7 @@ Ref<GameObject> BuildCanvas(Engine& e) {
     Ref<GameObject> badge = MakeUiRect(e, button, "Badge", {1, 1}, {-6, -6}, {30, 30});
     badge->GetComponent<UiRect>()->raycastTarget = false;
     badge->AddComponent<UiImage>().SetSprite("button_red");
-    hud.boostCounts[i] = AddLabel(e, badge, k.countName, "+", {0.5f, 0.5f}, {0, 0}, 20).SelfRef<UiLabel>();
+    AddLabel(e, badge, k.countName, "+", {0.5f, 0.5f}, {0, 0}, 20).gameObject().AddComponent<Counter>();
   }
 
   // Lives, above the boosts: the countdown to the next one, or FULL.
@@ -340,6 +360,7 @@ void BuildGameScene(Engine& e) {
   });
 
   builder.hudStrip = BuildCanvas(e);
+  if (GameObject* canvas = e.Find("Canvas")) controller.perfect = canvas->Find("Perfect")->self();
 }
 
 void RegisterGameScene(Engine& engine) { engine.RegisterScene("game", BuildGameScene); }

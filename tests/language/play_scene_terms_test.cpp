@@ -44,8 +44,13 @@ TEST(PlaySceneTerms, EveryLabelTermHasATextInEveryLanguage) {
   for (const auto& l : levels) {
     auto game = testing::StartFixture(l.level);
     ASSERT_TRUE(game);
-    game->RunFrames(3);
     Engine& e = game->engine();
+    // The goal's words are chosen when its panel shows.
+    ASSERT_TRUE(game->RunUntil([&e] {
+      const GameObject* panel = e.FindAny("Canvas/PreTutorial");
+      return panel && panel->activeInHierarchy();
+    }, 5));
+    game->RunFrames(1);
     std::set<std::string> terms;
     for (UiLabel* label : SceneLabels(e)) {
       if (!label->term().empty()) {

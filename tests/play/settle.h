@@ -41,7 +41,7 @@ inline void ResolveShot(ball& shot) {
 }
 
 inline std::string TargetsShown(HeadlessGame& game) {
-  GameObject* label = game.engine().FindAny("Canvas/TopBar/Targets");
+  GameObject* label = game.engine().FindAny("Canvas/TopBar/Target");
   UiLabel* text = label ? label->GetComponent<UiLabel>() : nullptr;
   return text ? text->text() : "<no counter>";
 }
