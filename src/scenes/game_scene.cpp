@@ -17,6 +17,7 @@
 #include "progress/lifes_add_counter.h"
 #include "scenes/project.h"
 #include "scenes/templates.h"
+#include "scenes/game_menus.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/counter.h"
@@ -24,7 +25,6 @@
 #include "ui/target_icon.h"
 #include "ui/warning_pulse.h"
 #include "ui/progress_bar_script.h"
-#include "ui/result_stars.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -117,15 +117,6 @@ Ref<GameObject> BuildCanvas(Engine& e) {
                             .SelfRef<UiLabel>();
   praise->SetActive(false);
 
-  MakePanel(e, canvas, "OutOfMoves", "out_of_moves", {420, 160});
-  Ref<GameObject> cont = MakePanel(e, canvas, "MenuPreGameOver", "no_more_moves");
-  AddTermLabel(e, cont, "Text", "continue_q", {0.5f, 0.5f}, {0, 0}, 32, ink, 380);
-  MakePanel(e, canvas, "LevelCleared", "level_cleared", {420, 160});
-  Ref<GameObject> done = MakePanel(e, canvas, "MenuComplete", "well_done");
-  auto& result = done->AddComponent<ResultStars>();
-  result.stars = {AddImage(e, done, "Star1", "star_off", {0.5f, 0.5f}, {-110, 10}, {90, 90}).SelfRef<UiImage>(),
-                  AddImage(e, done, "Star2", "star_off", {0.5f, 0.5f}, {0, 30}, {100, 100}).SelfRef<UiImage>(),
-                  AddImage(e, done, "Star3", "star_off", {0.5f, 0.5f}, {110, 10}, {90, 90}).SelfRef<UiImage>()};
   Ref<GameObject> settings = MakeUiRect(e, bar, "Settings", {1, 0.5f}, {-46, 0}, {64, 64});
   settings->AddComponent<UiImage>().SetSprite("button");
   AddLabel(e, settings, "Icon", "II", {0.5f, 0.5f}, {0, 0}, 30);
@@ -142,10 +133,8 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   }
 
   // The back key and the pause button open and close the settings menu during play.
-  Ref<GameObject> menuSettings = MakePanel(e, canvas, "MenuSettings", "settings", {420, 260});
-  AddTermLabel(e, menuSettings, "Text", "paused", {0.5f, 0.5f}, {0, -10}, 32, ink, 360);
   AnimationManager& menus = canvas->AddComponent<AnimationManager>();
-  menus.settings = menuSettings;
+  BuildGameMenus(e, canvas, menus);
   settings->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>()] {
     if (AnimationManager* m = manager.get()) m->ShowSettings(m->settings.get());
   };

@@ -1,5 +1,7 @@
 // The state setter and the level's outcome sequences.
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <unistd.h>
 
 #include <filesystem>
@@ -153,17 +155,41 @@ TEST(GameState, AWinIsStoredTheMomentItComes) {
   fs::remove_all(dir);
 }
 
-TEST(GameState, TheResultPanelLightsTheStarsEarned) {
+TEST(GameState, TheResultMenuShowsTheStarsOneByOneThenPaysAGemEach) {
   for (int stars = 0; stars <= 3; ++stars) {
     SCOPED_TRACE(std::to_string(stars) + " stars");
     auto game = StartFixture(1);
     ASSERT_TRUE(game->CloseGoalPanel());
-    Win(*game, 10, stars);
-    for (int i = 0; i < 3; ++i) {
-      GameObject* star = game->engine().FindAny("Canvas/MenuComplete/Star" + std::to_string(i + 1));
-      ASSERT_NE(star, nullptr);
-      EXPECT_EQ(star->GetComponent<UiImage>()->sprite(), i < stars ? "star_on" : "star_off") << i;
+    const int gems = InitScript::Gems;
+    Win(*game, 1200, stars);
+    auto shown = [&](const std::string& path) { return Shown(*game, ("Canvas/MenuComplete/Image/" + path).c_str()); };
+    auto starsShown = [&] {
+      int n = 0;
+      for (int i = 1; i <= 3; ++i) n += shown("Star" + std::to_string(i));
+      return n;
+    };
+    EXPECT_EQ(starsShown(), 0);
+    EXPECT_FALSE(shown("Next"));
+    // The score counts up by 500 a frame, then shows the exact sum.
+    const std::string& score = game->engine().FindAny("Canvas/MenuComplete/Image/Scores")->GetComponent<UiLabel>()->text();
+    std::vector<std::string> counted;
+    for (int f = 0; f < 30 && (counted.empty() || counted.back() != "1200"); ++f) {
+      if (counted.empty() || counted.back() != score) counted.push_back(score);
+      if (counted.back() != "1200") game->RunFrames(1);
     }
+    EXPECT_EQ(counted, (std::vector<std::string>{"0", "500", "1000", "1200"}));
+    // One star every half second after the panel has appeared.
+    for (int k = 1; k <= stars; ++k) {
+      ASSERT_TRUE(game->RunUntil([&] { return starsShown() == k; }, 1)) << "star " << k;
+      game->RunSeconds(0.4);
+      EXPECT_EQ(starsShown(), k) << "the next star waits half a second";
+    }
+    ASSERT_TRUE(game->RunUntil([&] { return shown("Next"); }, 2));
+    EXPECT_EQ(starsShown(), stars);
+    EXPECT_TRUE(shown("EarnedCoins"));
+    EXPECT_EQ(game->engine().FindAny("Canvas/MenuComplete/Image/EarnedCoins/Text")->GetComponent<UiLabel>()->text(),
+              "+" + std::to_string(stars));
+    EXPECT_EQ(InitScript::Gems, gems + stars) << "paid by the time Next shows";
   }
 }
 
