@@ -98,8 +98,9 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
     }
   PrepareGame(engine, cl.level, cl.lang);
   const bool openMenu = engine.HasScene("menu") && !cl.level;
-  if (!cl.level && !openMenu) {
-    // The stored level may be gone (an earlier run read its levels from elsewhere).
+  if (!cl.level) {
+    // The stored level may be gone (an earlier run read its levels from elsewhere): the one
+    // the menus would open must be one that reads.
     const StoredLevel stored = SettleStoredLevel(engine);
     if (!stored.level) {
       if (error) *error = stored.warning;

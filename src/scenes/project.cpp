@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/templates.h"
 
 namespace hp {
@@ -36,6 +37,7 @@ void RegisterProject(Engine& engine) {
 
   RegisterTemplates(engine);
   RegisterGameScene(engine);
+  RegisterMenuScene(engine);
 }
 
 }  // namespace hp

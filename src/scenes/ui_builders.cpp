@@ -49,8 +49,14 @@ UiImage& AddImage(Engine& engine, Ref<GameObject> parent, std::string name, std:
 Ref<GameObject> MakePanel(Engine& engine, Ref<GameObject> canvas, std::string name, std::string titleTerm,
                           Vec2 size) {
   Ref<GameObject> panel = MakeUiRect(engine, canvas, std::move(name), {0.5f, 0.5f}, {0, 40}, size);
-  panel->AddComponent<UiImage>().SetSprite("panel");
+  panel->GetComponent<UiRect>()->raycastTarget = false;
   panel->AddComponent<AppearAnimation>();
+  // A dimmed screen behind the panel takes every press that misses the panel: nothing under
+  // an open menu can be pressed, and no shot can be aimed through it.
+  Ref<GameObject> shade = MakeUiRect(engine, panel, "Shade", {0.5f, 0.5f}, {0, -40}, {4000, 4000});
+  shade->AddComponent<UiImage>().SetSprite("panel_shade");
+  Ref<GameObject> back = MakeUiRect(engine, panel, "Back", {0.5f, 0.5f}, {0, 0}, size);
+  back->AddComponent<UiImage>().SetSprite("panel");
   // Clear of the frame's rounded corners.
   AddTermLabel(engine, panel, "Title", std::move(titleTerm), {0.5f, 1}, {0, -50}, 40, Color::Rgb(0x5a3a1a),
                size.x - 80);

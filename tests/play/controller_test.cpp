@@ -82,6 +82,11 @@ TEST(Controller, ThePauseButtonPausesAndFiresNoShot) {
   EXPECT_TRUE(Shown(*game, "Canvas/MenuSettings"));
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Pause);
   EXPECT_FALSE(mainscript::Instance->newBall2) << "the release above the line was the button's";
+  // Under the open menu the button takes no press; the menu's own control resumes.
+  ASSERT_FALSE(game->Perform(tap));
+  game->RunSeconds(1.5);
+  EXPECT_EQ(GamePlay::GameStatus(), GameState::Pause);
+  tap.text = "Canvas/MenuSettings/Resume";
   ASSERT_FALSE(game->Perform(tap));
   game->RunSeconds(1.5);
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing);
