@@ -31,6 +31,10 @@ std::string UsageText() {
          "                                          play a level from a script, print a JSON report\n"
          "  hexpop screenshot --level N --out FILE.png [--shots FILE] [options]\n"
          "                                          draw a frame of a level without a display\n"
+         "  hexpop bot --level N [--runs K] [--seed S] [--skill strong|average] [--levels DIR]\n"
+         "             [--jobs J] [--write-solution FILE]\n"
+         "                                          the automatic player: one JSON line a run, then a summary\n"
+         "  hexpop bot --all [--runs K] [--jobs J]  every shipped level by both players: a table\n"
          "options:\n"
          "  --assets DIR     game assets (default: next to the program, or the source tree)\n"
          "  --data-dir DIR   where progress is stored (default: $XDG_DATA_HOME/hexpop)\n"
@@ -60,6 +64,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   } else if (i < args.size() && args[i] == "screenshot") {
     line.mode = CommandLine::Mode::kScreenshot;
     ++i;
+  } else if (i < args.size() && args[i] == "bot") {
+    line.mode = CommandLine::Mode::kBot;
+    ++i;
   }
   auto value = [&](std::string& out) -> bool {
     if (i + 1 >= args.size()) return false;
@@ -81,10 +88,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.dev = true;
       continue;
     }
+    if (a == "--all" && line.mode == CommandLine::Mode::kBot) {
+      line.botAll = true;
+      continue;
+    }
+    const bool botValue = a == "--runs" || a == "--skill" || a == "--jobs" || a == "--write-solution";
+    if (botValue && line.mode != CommandLine::Mode::kBot) return {std::nullopt, "option " + a + " is for bot"};
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
                             a == "--renderer" || a == "--screen" || a == "--boosts" ||
-                            a == "--clock-offset" || a == "--lang";
+                            a == "--clock-offset" || a == "--lang" || botValue;
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -111,6 +124,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, "--screen needs WIDTHxHEIGHT in pixels, up to 8192 each, not '" + v + "'"};
       line.screenWidth = int(w);
       line.screenHeight = int(h);
+    } else if (a == "--runs") {
+      if (!ParseNumber(v, n) || n < 1 || n > 100000) return {std::nullopt, "--runs needs a count from 1 to 100000, not '" + v + "'"};
+      line.runs = int(n);
+    } else if (a == "--jobs") {
+      if (!ParseNumber(v, n) || n < 1 || n > 1024) return {std::nullopt, "--jobs needs a count from 1 to 1024, not '" + v + "'"};
+      line.jobs = int(n);
+    } else if (a == "--skill") {
+      if (v != "strong" && v != "average") return {std::nullopt, "--skill is strong or average, not '" + v + "'"};
+      line.skill = v;
+      line.skillGiven = true;
+    } else if (a == "--write-solution") {
+      line.writeSolution = v;
     } else if (a == "--shots") {
       line.shots = v;
     } else if (a == "--out") {
@@ -136,6 +161,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (line.mode == CommandLine::Mode::kSimulate) {
     if (!line.level) return {std::nullopt, "simulate needs --level N"};
     if (line.shots.empty()) return {std::nullopt, "simulate needs --shots FILE"};
+  }
+  if (line.mode == CommandLine::Mode::kBot) {
+    if (line.botAll == line.level.has_value()) return {std::nullopt, "bot needs either --level N or --all"};
+    if (line.botAll && (line.skillGiven || !line.writeSolution.empty()))
+      return {std::nullopt, "bot --all plays both skills and writes no solution"};
   }
   if (line.boosts && (line.mode == CommandLine::Mode::kWindow || !line.dataDir.empty()))
     return {std::nullopt, "--boosts is for a headless run without --data-dir: it gives boosts the player never had"};

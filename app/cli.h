@@ -9,7 +9,7 @@ namespace hp {
 
 // What the command line asks for.
 struct CommandLine {
-  enum class Mode { kWindow, kSimulate, kScreenshot, kHelp, kVersion };
+  enum class Mode { kWindow, kSimulate, kScreenshot, kBot, kHelp, kVersion };
   Mode mode = Mode::kWindow;
   std::optional<int> level;
   std::filesystem::path shots;
@@ -25,6 +25,13 @@ struct CommandLine {
   int screenWidth = 540, screenHeight = 960;  // of a headless run
   bool dev = false;
   std::optional<int> boosts;  // of each kind, for a headless run's in-memory progress
+  // bot: one level (level) or every shipped one (botAll).
+  bool botAll = false;
+  int runs = 1;
+  bool skillGiven = false;
+  std::string skill = "strong";
+  int jobs = 0;  // 0: one a core
+  std::filesystem::path writeSolution;
 };
 
 struct ParseResult {

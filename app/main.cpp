@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bot_command.h"
 #include "cli.h"
 #include "game_setup.h"
 #include "headless_game.h"
@@ -150,6 +151,8 @@ int main(int argc, char** argv) {
       return Simulate(cl);
     case CommandLine::Mode::kScreenshot:
       return Screenshot(cl);
+    case CommandLine::Mode::kBot:
+      return RunBot(cl, argv[0]);
     case CommandLine::Mode::kWindow:
       return RunWindow(cl);
   }
