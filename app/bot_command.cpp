@@ -30,6 +30,7 @@ std::unique_ptr<HeadlessGame> Start(const CommandLine& cl, int level, std::uint6
   o.seed = seed;
   o.assets = cl.assets;
   o.levels = cl.levels;
+  o.captureLog = true;  // the game's own log would bury the results
   return HeadlessGame::Start(std::move(o), error);
 }
 
@@ -113,7 +114,7 @@ int OneLevel(const CommandLine& cl, const char* argv0) {
     const auto again = PlayHere(cl, level, r.seed, skill, &error);
     if (!again || !again->won()) return Refuse("the winning run of seed " + std::to_string(r.seed) + " did not win again");
     std::ofstream file(cl.writeSolution, std::ios::binary);
-    file << "# level " << level << ", won by the " << BotSkillName(skill) << " bot, seed " << r.seed << "\n"
+    file << "# level " << level << ", won by the " << BotSkillName(skill) << " bot; replays with --seed " << r.seed << "\n"
          << again->script;
     if (!file.flush()) return Refuse("cannot write " + cl.writeSolution.string());
     std::fprintf(stderr, "wrote %s\n", cl.writeSolution.string().c_str());

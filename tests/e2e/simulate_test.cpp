@@ -35,9 +35,10 @@ struct ScriptsCleanup {
 } cleanup;
 
 // The report on stdout of a run on a shipped level; the log stays out of it.
-std::string Simulate(int level, int seed, const std::filesystem::path& shots) {
+std::string Simulate(int level, int seed, const std::filesystem::path& shots, const std::string& levels = "") {
   const std::string cmd = std::string(HEXPOP_BINARY) + " simulate --level " + std::to_string(level) + " --seed " +
-                          std::to_string(seed) + " --shots " + shots.string() + " 2>/dev/null";
+                          std::to_string(seed) + " --shots " + shots.string() +
+                          (levels.empty() ? "" : " --levels " + levels) + " 2>/dev/null";
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return "";
   std::string out;
@@ -142,7 +143,9 @@ TEST(Simulate, AQuietFieldEndsTheRunAfterTwoSeconds) {
 // script's shot is over all the same.
 TEST(Simulate, AShotSettledAsTheGameEndsIsOver) {
   const std::string report =
-      Simulate(25, 897, std::filesystem::path(HEXPOP_TEST_FIXTURES) / "scripts" / "25-over-with-a-shot-settled.txt");
+      Simulate(25, 897, std::filesystem::path(HEXPOP_TEST_FIXTURES) / "scripts" / "25-over-with-a-shot-settled.txt",
+               // The wheel this script was made on, kept as it was when the shipped levels moved.
+               std::string(HEXPOP_SOURCE_ASSETS) + "/../tests/e2e/levels");
   EXPECT_NE(report.find("\"state\": \"GameOver\""), std::string::npos) << report;
   EXPECT_NE(report.find("\"shotsFired\": 14"), std::string::npos) << report;
 }
