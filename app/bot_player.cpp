@@ -139,14 +139,8 @@ BotResult PlayLevel(HeadlessGame& game, int level, std::uint64_t seed, BotSkill 
   }
   run.script = script;
   const GameState end = GamePlay::GameStatus();
-  if (end == GameState::Win) {
-    // The celebration fires the moves left as bonus shots and drops the board: the score
-    // the player is shown, and the stars, come at its end.
-    game.RunUntil([&] {
-      GameObject* menu = e.FindAny("Canvas/MenuComplete");
-      return menu && menu->activeInHierarchy();
-    }, 120);
-  }
+  // The score and stars as the win or the loss comes, as `simulate` reports them: one star
+  // then stands for any win.
   run.result = end == GameState::Win ? "Win" : end == GameState::GameOver ? "GameOver" : "Stuck";
   run.movesUsed = game.shotsFired();
   run.score = mainscript::score;
