@@ -296,6 +296,7 @@ std::string HeadlessGame::ReportJson() const {
   j << "{\n"
     << "  \"level\": " << level_ << ",\n"
     << "  \"mode\": \"" << ModeName(LevelData::mode) << "\",\n"
+    << "  \"scene\": \"" << engine_->ActiveSceneName() << "\",\n"
     << "  \"state\": \"" << GameStateName(GamePlay::GameStatus()) << "\",\n"
     << "  \"score\": " << mainscript::score << ",\n"
     << "  \"stars\": " << (m ? m->stars : 0) << ",\n"
