@@ -196,6 +196,9 @@ bool HeadlessGame::CloseGoalPanel() {
   };
   if (!RunUntil(panelUp, 10)) return false;
   RunSeconds(0.3);  // let it appear first
+  // A help page over it is read and closed first.
+  if (GameObject* help = engine_->FindAny("Canvas/Tutorial"); help && help->activeInHierarchy())
+    if (!TapObject("Canvas/Tutorial/Ok", nullptr)) return false;
   return TapObject("Canvas/PreTutorial/Play", nullptr);
 }
 

@@ -18,10 +18,12 @@
 #include "scenes/project.h"
 #include "scenes/templates.h"
 #include "scenes/game_menus.h"
+#include "scenes/help_page.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/counter.h"
 #include "ui/perfect.h"
+#include "ui/pre_tutorial.h"
 #include "ui/target_icon.h"
 #include "ui/warning_pulse.h"
 #include "ui/progress_bar_script.h"
@@ -94,17 +96,17 @@ Ref<GameObject> BuildCanvas(Engine& e) {
 
   const Color ink = Color::Rgb(0x5a3a1a);
   Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "goal");
-  AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110}).gameObject().AddComponent<TargetIcon>().targets =
-      GoalPictures();
+  AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110});
+  pre->AddComponent<PreTutorial>().pictures = GoalPictures();
   // The level's goal in words, by the level's mode.
   AddTermLabel(e, pre, "TargetDescription", "clear_bubbles", {0.5f, 0.5f}, {0, -60}, 32, ink, 380)
       .gameObject()
       .AddComponent<Counter>();
-  Ref<GameObject> preRef = pre;
-  AddButton(e, pre, "Play", "play", {0.5f, 0}, {0, 60}, [preRef] {
-    if (GameObject* p = preRef.get()) p->SetActive(false);
-    GamePlay::SetGameStatus(GameState::Playing);
+  AddButton(e, pre, "Play", "play", {0.5f, 0}, {0, 60}, [p = pre->GetComponent<PreTutorial>()->SelfRef<PreTutorial>()] {
+    if (PreTutorial* goal = p.get()) goal->Stop();
   });
+  // Over the goal panel, the help page of a level that brings something new.
+  BuildHelpPage(e, canvas);
 
   // The praise after a big burst: shown by the pop sequence, gone by itself.
   Ref<GameObject> praise = MakeUiRect(e, canvas, "Perfect", {0.5f, 0.5f}, {0, 160}, {120, 120});

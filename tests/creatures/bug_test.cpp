@@ -63,7 +63,8 @@ TEST(Bug, EveryLevelStartsWithTwoBugsHoppingToTheirPlaces) {
     EXPECT_NEAR(Length(b->gameObject().localPosition()), 0, 1e-5) << "sits on its place";
     EXPECT_FALSE(b->gameObject().GetComponent<CircleCollider2D>()->isTrigger());
   }
-  EXPECT_EQ(Audio(*game).CountOf(SoundBase::Instance->swish[0]), 2) << "one landing sound each";
+  // Besides the goal panel's own sound: it came up once, and was closed, meanwhile.
+  EXPECT_EQ(Audio(*game).CountOf(SoundBase::Instance->swish[0]), 2 + 1) << "one landing sound each";
 }
 
 TEST(Bug, TheComboCountSetsTheNewBugsColour) {
