@@ -9,7 +9,16 @@
 namespace hp {
 namespace {
 
+// The whole screen on the reference screen's scale: the 540 × 960 reference sits in its
+// middle, and a screen-anchored element placed in this goes to the screen's own edges.
 constexpr UiRect::Rect kWholeReference{0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+
+UiRect::Rect WholeScreen(const Engine& engine) {
+  const UiScreenMapping m = UiMapping(engine);
+  const Vec2 screen = engine.screenSize();
+  if (m.scale <= 0) return {0, 0, Canvas::kReferenceWidth, Canvas::kReferenceHeight};
+  return {-m.offsetX / m.scale, -m.offsetY / m.scale, screen.x / m.scale, screen.y / m.scale};
+}
 
 // Where `rect` lies in its parent's reference rectangle `outer`.
 UiRect::Rect PlaceIn(const UiRect::Rect& outer, const UiRect& rect) {
@@ -28,7 +37,9 @@ UiRect::Rect ScaledAbout(const UiRect::Rect& r, const UiRect::Rect& around, floa
 UiRect::Rect ReferenceRect(const GameObject& object) {
   const UiRect* rect = object.GetComponent<UiRect>();
   const GameObject* parent = object.parentPtr();
-  const UiRect::Rect outer = parent && parent->GetComponent<UiRect>() ? ReferenceRect(*parent) : kWholeReference;
+  const UiRect::Rect outer = parent && parent->GetComponent<UiRect>() ? ReferenceRect(*parent)
+                             : rect && rect->screenAnchored   ? WholeScreen(object.engine())
+                                                              : kWholeReference;
   return rect ? PlaceIn(outer, *rect) : outer;
 }
 
@@ -122,7 +133,7 @@ void LayOutTree(GameObject& object, const Engine& engine, const UiRect::Rect* ou
                 std::vector<Appearing>& appearing, std::vector<UiDrawnElement>& out) {
   if (!object.activeSelf() || object.removing()) return;
   const UiRect* rect = object.GetComponent<UiRect>();
-  const UiRect::Rect around = outer ? *outer : kWholeReference;
+  const UiRect::Rect around = outer ? *outer : rect && rect->screenAnchored ? WholeScreen(engine) : kWholeReference;
   const UiRect::Rect reference = rect ? PlaceIn(around, *rect) : around;
   const std::size_t depth = appearing.size();
   if (const AppearAnimation* a = RunningAppear(object))

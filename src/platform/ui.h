@@ -40,6 +40,10 @@ class UiRect final : public Component {
   Vec2 size() const { return size_; }
   void SetSize(Vec2 size) { SetDrawn(size_, size); }
   bool raycastTarget = true;  // counts for "is the pointer over the interface"
+  // Directly under a canvas: anchored to the screen's own edges rather than to the 540 × 960
+  // reference screen, which lines up with the world's play area. A bar at the top stays at
+  // the top of a tall phone.
+  bool screenAnchored = false;
 
   // The element's rectangle in screen pixels (origin top-left): x, y, w, h.
   struct Rect {

@@ -11,6 +11,7 @@
 #include "play/remain_line.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/fill_view.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "progress/init_script.h"
@@ -79,6 +80,7 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   // Top bar: moves, targets, score.
   Ref<GameObject> bar = MakeUiRect(e, canvas, "TopBar", {0.5f, 1}, {0, -48}, {540, 96});
   bar->GetComponent<UiRect>()->raycastTarget = false;
+  bar->GetComponent<UiRect>()->screenAnchored = true;
   // A dark strip behind the numbers keeps them readable over the field.
   auto& strip = bar->AddComponent<UiImage>();
   strip.SetSprite("panel");
@@ -239,6 +241,7 @@ void BuildGameScene(Engine& e) {
   bg.SetSprite("background");
   bg.SetSortingLayer("Background");
   bg.SetSize({8.0f, 14.2f});
+  background->AddComponent<FillView>();  // any screen shape shows no edge of it
 
   // The interface language, from the device's unless the player or the command line chose.
   e.CreateObject("LanguageSelect")->AddComponent<Quillon::SimpleLanguageSelect>().autoDetect = true;

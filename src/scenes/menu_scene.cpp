@@ -4,6 +4,7 @@
 #include "level/layers.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/fill_view.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "progress/init_script.h"
@@ -52,6 +53,7 @@ void BuildMenuScene(Engine& e) {
   bg.SetSprite("background");
   bg.SetSortingLayer("Background");
   bg.SetSize({8.0f, 14.2f});
+  background->AddComponent<FillView>();  // any screen shape shows no edge of it
 
   Ref<GameObject> sounds = e.CreateObject("SoundBase");
   sounds->AddComponent<AudioSource>();
