@@ -7,8 +7,24 @@
 
 namespace hp {
 
-std::string ColorBallScript::SpriteFor(BallColor color) {
-  return std::string("bubble_") + BallColorName(color);
+std::string ColorBallScript::SpriteFor(BallColor color, bool marks) {
+  std::string name = std::string("bubble_") + BallColorName(color);
+  const bool marked = color != BallColor::random && color != BallColor::centerball;
+  if (marked && !marks) name += "_plain";
+  return name;
+}
+
+bool ColorBallScript::MarksShown(Engine& engine) { return engine.settings().GetInt(kNoMarksKey) == 0; }
+
+void ColorBallScript::RefreshMarks(Engine& engine) {
+  const bool marks = MarksShown(engine);
+  for (ColorBallScript* look : engine.FindObjectsOfType<ColorBallScript>()) {
+    SpriteRenderer* sprite = look->gameObject().GetComponent<SpriteRenderer>();
+    if (!sprite) continue;
+    // Only a bubble that shows its colour's picture; a boosted or special one keeps its own.
+    const BallColor c = look->mainColor;
+    if (sprite->sprite() == SpriteFor(c, true) || sprite->sprite() == SpriteFor(c, false)) sprite->SetSprite(SpriteFor(c, marks));
+  }
 }
 
 void ColorBallScript::DisableAnim() {
@@ -28,7 +44,7 @@ void ColorBallScript::SetColor(BallColor color) {
     return;
   }
   if (sprite) {
-    sprite->SetSprite(SpriteFor(color));
+    sprite->SetSprite(SpriteFor(color, MarksShown(engine())));
     sprite->SetColor(Color::White());
   }
   self.SetTag(BallColorName(color));
@@ -41,7 +57,7 @@ void ColorBallScript::SetColor(BallColor color) {
 void ColorBallScript::SetColor(int color) {
   mainColor = BallColor(color);
   if (SpriteRenderer* sprite = gameObject().GetComponent<SpriteRenderer>())
-    sprite->SetSprite(SpriteFor(BallColor(color)));
+    sprite->SetSprite(SpriteFor(BallColor(color), MarksShown(engine())));
 }
 
 void ColorBallScript::ChangeRandomColor() {

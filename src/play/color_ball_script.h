@@ -25,8 +25,14 @@ class ColorBallScript final : public Component {
   void Update() override;
   void OnTransformParentChanged() override;
 
-  // The picture of a colour: "bubble_blue", …
-  static std::string SpriteFor(BallColor color);
+  // The picture of a colour: "bubble_blue", …, with its colour-blind mark; without it,
+  // "bubble_blue_plain", ….
+  static std::string SpriteFor(BallColor color, bool marks = true);
+  // Whether the player keeps the colour-blind marks (stored; on unless turned off).
+  static bool MarksShown(Engine& engine);
+  static constexpr const char* kNoMarksKey = "NoColorMarks";
+  // Every bubble of a colour shows the marks as the setting now says.
+  static void RefreshMarks(Engine& engine);
   // Every bubble on an active object takes up its Update again: the level is won.
   static void ResumeAll(Engine& engine);
 };

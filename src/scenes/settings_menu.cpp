@@ -5,6 +5,7 @@
 #include "language/lang.h"
 #include "language/simple_language_select.h"
 #include "platform/localization.h"
+#include "play/color_ball_script.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/audio_settings_ui.h"
@@ -34,6 +35,27 @@ void AddToggle(Engine& e, Ref<GameObject> parent, const char* name, const char* 
   AddTermLabel(e, parent, std::string(name) + "Caption", caption, {0.5f, 0.5f}, {at.x, at.y - 62}, 22, kInk, 150);
 }
 
+// The colour-blind marks on the bubbles, on unless turned off; shown crossed out when off.
+void AddMarksToggle(Engine& e, Ref<GameObject> parent, Vec2 at) {
+  Ref<GameObject> toggle = MakeUiRect(e, parent, "ColourMarks", {0.5f, 0.5f}, at, {84, 84});
+  toggle->AddComponent<UiImage>().SetSprite("button");
+  Ref<GameObject> off = MakeUiRect(e, toggle, "Off", {0.5f, 0.5f}, {0, 0}, {84, 84});
+  off->GetComponent<UiRect>()->raycastTarget = false;
+  off->AddComponent<UiImage>().SetSprite("button_red");
+  AddLabel(e, off, "Cross", "×", {0.5f, 0.5f}, {26, -22}, 30);
+  AddImage(e, toggle, "Icon", "bubble_green", {0.5f, 0.5f}, {0, 0}, {54, 54});
+  off->SetActive(!ColorBallScript::MarksShown(e));
+  Ref<GameObject> offRef = off;
+  toggle->AddComponent<UiButton>().onClick = [&e, offRef] {
+    const bool marks = !ColorBallScript::MarksShown(e);
+    e.settings().SetInt(ColorBallScript::kNoMarksKey, marks ? 0 : 1);
+    e.settings().Save();
+    if (GameObject* o = offRef.get()) o->SetActive(!marks);
+    ColorBallScript::RefreshMarks(e);
+  };
+  AddTermLabel(e, parent, "ColourMarksCaption", "colour_marks", {0.5f, 0.5f}, {at.x, at.y - 62}, 22, kInk, 150);
+}
+
 void AddLanguageButtons(Engine& e, Ref<GameObject> parent, float y) {
   AddTermLabel(e, parent, "LanguageCaption", "language", {0.5f, 0.5f}, {0, y + 44}, 24, kInk, 360);
   using namespace Quillon;
@@ -60,8 +82,9 @@ Ref<GameObject> BuildSettingsMenu(Engine& e, Ref<GameObject> canvas, AnimationMa
   const bool inPlay = kind == SettingsMenuKind::kInPlay;
   Ref<GameObject> menu = MakePanel(e, canvas, "MenuSettings", "settings", {460, inPlay ? 600.0f : 520.0f});
   const float top = inPlay ? 170 : 130;
-  AddToggle(e, menu, "SoundOff", "sound_icon", "sound", {-80, top}, &AnimationManager::SoundOff, holder);
-  AddToggle(e, menu, "MusicOff", "music_icon", "music", {80, top}, &AnimationManager::MusicOff, holder);
+  AddToggle(e, menu, "SoundOff", "sound_icon", "sound", {-140, top}, &AnimationManager::SoundOff, holder);
+  AddToggle(e, menu, "MusicOff", "music_icon", "music", {0, top}, &AnimationManager::MusicOff, holder);
+  AddMarksToggle(e, menu, {140, top});
   AddLanguageButtons(e, menu, top - 150);
   Ref<GameObject> menuRef = menu;
   auto toHolder = [h = holder.SelfRef<AnimationManager>()](void (AnimationManager::*op)()) {
