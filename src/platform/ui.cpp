@@ -198,6 +198,7 @@ void UiButton::Update() {
             return !g->IsChildOf(gameObject()) && HitsPointer(*g, in.pointerScreen);
           });
       pressedHere_ = !covered;
+      if (pressedHere_ && onPress) onPress();
     }
   }
   if (in.pointerUp) {

@@ -129,6 +129,7 @@ class UiImage final : public Component {
 class UiButton final : public Component {
  public:
   std::function<void()> onClick;
+  std::function<void()> onPress;  // at the press that may become a click
   bool interactable = true;
   void Update() override;
 

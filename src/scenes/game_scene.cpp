@@ -22,6 +22,7 @@
 #include "scenes/help_page.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
+#include "ui/button.h"
 #include "ui/counter.h"
 #include "ui/perfect.h"
 #include "ui/pre_tutorial.h"
@@ -145,13 +146,9 @@ Ref<GameObject> BuildCanvas(Engine& e) {
 
   // The swap of the two waiting bubbles, low at the left, below the line where a release
   // would shoot.
-  UiButton& change = AddButton(
-      e, canvas, "Change", "change", {0, 0}, {64, 130},
-      [] {
-        if (GamePlay::GameStatus() != GameState::Playing) return;
-        if (mainscript* m = mainscript::Instance.get()) m->ChangeBoost();
-      },
-      {116, 56});
+  // It swaps at the press, as a finger expects of a quick control.
+  UiButton& change = AddButton(e, canvas, "Change", "change", {0, 0}, {64, 130}, {}, {116, 56});
+  change.gameObject().AddComponent<Button>();
   if (UiLabel* text = change.gameObject().GetComponentInChildren<UiLabel>()) text->SetFontSize(24);
 
   // The three boosts, low at the right, mirroring the swap: icon buttons with the owned count.
