@@ -10,6 +10,7 @@ void ScriptedInput::Tap(Vec2 screen) {
 }
 void ScriptedInput::Move(Vec2 screen) { queue_.push_back({Event::kMove, screen}); }
 void ScriptedInput::Back() { queue_.push_back({Event::kBack, {}}); }
+void ScriptedInput::Wheel(float notches) { queue_.push_back({Event::kWheel, {notches, 0}}); }
 
 InputState ScriptedInput::Poll(const InputState& previous) {
   InputState s;
@@ -36,6 +37,9 @@ InputState ScriptedInput::Poll(const InputState& previous) {
         break;
       case Event::kBack:
         s.backPressed = true;
+        break;
+      case Event::kWheel:
+        s.wheel = e.at.x;
         break;
     }
   }

@@ -14,6 +14,7 @@ struct InputState {
   bool pointerUp = false;        // released this frame
   Vec2 pointerScreen{};          // pixels, origin top-left
   bool backPressed = false;      // back key (Escape, Android back) this frame
+  float wheel = 0;               // mouse wheel notches this frame; positive away from the user
   std::set<std::string> keysHeld;  // lower-case key names: "w", "l", …
 };
 
@@ -33,6 +34,8 @@ class ScriptedInput final : public InputSource {
   void Tap(Vec2 screen);  // press this frame, release the next
   void Move(Vec2 screen);  // the pointer goes there, pressed or not
   void Back();
+  // The wheel turned by `notches` (positive away from the user), with the pointer where it is.
+  void Wheel(float notches);
   void HoldKey(const std::string& key) { keys_.insert(key); }
   void ReleaseKey(const std::string& key) { keys_.erase(key); }
   bool Idle() const { return queue_.empty(); }
@@ -40,8 +43,8 @@ class ScriptedInput final : public InputSource {
 
  private:
   struct Event {
-    enum Kind { kPress, kRelease, kMove, kBack } kind;
-    Vec2 at;
+    enum Kind { kPress, kRelease, kMove, kBack, kWheel } kind;
+    Vec2 at;  // kWheel: notches in x
   };
   std::deque<Event> queue_;
   std::set<std::string> keys_;

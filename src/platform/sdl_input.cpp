@@ -38,6 +38,12 @@ void SdlInput::Feed(const SDL_Event& e) {
       fingerActive_ = false;
       pointer_.push_back({PointerEvent::kUp, touchMapper_(e.tfinger.x, e.tfinger.y)});
       break;
+    case SDL_MOUSEWHEEL: {
+      // Whole notches: the browser build's SDL may predate the precise values.
+      const float notches = float(e.wheel.y);
+      wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keycode key = e.key.keysym.sym;
@@ -84,6 +90,8 @@ InputState SdlInput::Poll(const InputState&) {
   s.pointerScreen = at_;
   s.backPressed = back_;
   back_ = false;
+  s.wheel = wheel_;
+  wheel_ = 0;
   s.keysHeld = keys_;
   return s;
 }

@@ -35,6 +35,7 @@ class SdlInput final : public InputSource {
   std::deque<PointerEvent> pointer_;
   std::set<std::string> keys_;
   bool back_ = false;
+  float wheel_ = 0;  // notches since the last poll
   bool held_ = false;
   Vec2 at_{};
   bool fingerActive_ = false;
