@@ -15,6 +15,7 @@
 #include "play/bouncer.h"
 #include "platform/audio.h"
 #include "progress/init_script.h"
+#include "progress/level_counter.h"
 #include "ui/animation_manager.h"
 #include "ui/progress_bar_script.h"
 #include "ui/sound_base.h"
@@ -55,6 +56,7 @@ void mainscript::Awake() {
 
 void mainscript::Start() {
   Instance = SelfRef<mainscript>();
+  ++LevelCounter::levelsCounted;
   score = 0;
   noSound = engine().settings().GetInt("noSound") == 1;
   GamePlay::SetGameStatus(GameState::BlockedGame);

@@ -12,6 +12,7 @@
 #include "play/main_script.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/ui.h"
 #include "platform/wall_clock.h"
 #include "ui/sound_base.h"
 
@@ -105,10 +106,45 @@ void InitScript::OnApplicationPause(bool paused) {
   if (paused) StoreTimer(false, true);
 }
 
+void InitScript::OnEnable() {
+  levelSelectedSubscription_ = LevelMap::SubscribeLevelSelected(
+      [self = SelfRef<InitScript>()](GameObject* sender, const LevelSelectedArgs& args) {
+        if (InitScript* store = self.get()) store->OnLevelClicked(sender, args);
+      });
+}
+
 void InitScript::OnDisable() {
+  LevelMap::UnsubscribeLevelSelected(levelSelectedSubscription_);
+  levelSelectedSubscription_ = 0;
   // In the play scene the time of exit stays the one the map wrote, so that the map's
   // counter credits the time spent playing; a scene that counts its own time writes it.
   StoreTimer(true, engine().ActiveSceneName() != "game" || lifeTimerHere);
+}
+
+void InitScript::OnLevelClicked(GameObject* sender, const LevelSelectedArgs& args) {
+  Engine& e = engine();
+  // A map tap under a shown button or panel was meant for that. A level button is itself
+  // interface, so its own press is not held against it.
+  const bool fromInterface = sender && sender->GetComponent<UiRect>();
+  if (!fromInterface && PointerOverUi(e, e.input().pointerScreen)) return;
+  GameObject* menu = e.FindAny("Canvas/MenuPlay");
+  if (menu && menu->activeInHierarchy()) return;
+  // Only a level that reads cleanly opens: the play scene could not build any other.
+  const TextRead file = ReadLevelFile(e, args.Number);
+  LevelFileFields fields;
+  Random scratch(0);
+  std::optional<LevelReadError> problem;
+  if (file.text) problem = ProcessGameDataFromString(*file.text, args.Number, fields, scratch);
+  if (!file.text || problem) {
+    e.log().Warning("level " + std::to_string(args.Number) + " is not opened: " +
+                    (file.text ? problem->message : file.error));
+    return;
+  }
+  SettingsStore& store = e.settings();
+  store.SetInt(key::kOpenLevel, args.Number);
+  store.Save();
+  currentTarget = LevelData::GetTargetFromText(*file.text);
+  if (menu) menu->SetActive(true);
 }
 
 void InitScript::StoreTimer(bool timerAtZero, bool exitTime) {

@@ -4,6 +4,7 @@
 
 #include "level/level_types.h"
 #include "platform/component.h"
+#include "platform/level_map.h"
 #include "platform/ref.h"
 
 namespace hp {
@@ -45,12 +46,20 @@ class InitScript : public Component {
   bool lifeTimerHere = false;
 
   void Awake() override;
+  // Listens to the level map's level-selected event while enabled.
+  void OnEnable() override;
   // Picks up the progress once a file that was busy at start-up can be read.
   void Update() override;
   // Writes what runs on in memory only (the life timer, the time of exit), then saves before
   // returning: a phone may end the app at any moment once it is in the background.
   void OnApplicationPause(bool paused) override;
   void OnDisable() override;
+
+  // A level chosen on the map, or by a level button (the sender): stores it as "OpenLevel",
+  // loads its settings for currentTarget and shows the pre-level menu. A map tap that landed
+  // on the interface, a choice while the menu is up, and a level whose file does not read
+  // are ignored.
+  void OnLevelClicked(GameObject* sender, const LevelSelectedArgs& args);
 
   // Gems += count, kept within 0 and kMaxGems.
   void AddGems(int count);
@@ -84,6 +93,7 @@ class InitScript : public Component {
   // stored one when this one stands at 0), lives, gems and, if asked, the time of exit.
   void StoreTimer(bool timerAtZero, bool exitTime);
   bool waitingForFile_ = false;
+  int levelSelectedSubscription_ = 0;
 };
 
 }  // namespace hp
