@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
+#include "scenes/map_scene.h"
 #include "scenes/templates.h"
 
 namespace hp {
@@ -32,12 +33,14 @@ void RegisterProject(Engine& engine) {
   t.SetCollides(layer::kNewBall, layer::kMesh, false);
   t.SetCollides(layer::kNewBall, layer::kNewBall, false);
 
-  // The background under the field, the field, and what flies over the board to the HUD.
-  engine.sortingLayers().names = {"Background", "Default", "Ball", "UI layer", "Front"};
+  // The background under the field, the field, and what flies over the board to the HUD;
+  // the map's level numbers draw over its markers.
+  engine.sortingLayers().names = {"Background", "Default", "Ball", "UI layer", "New Layer 1", "Front"};
 
   RegisterTemplates(engine);
   RegisterGameScene(engine);
   RegisterMenuScene(engine);
+  RegisterMapScene(engine);
 }
 
 }  // namespace hp
