@@ -29,8 +29,11 @@ std::string UsageText() {
          "  hexpop [--level N] [options]            play in a window (main menu, or level N)\n"
          "  hexpop simulate --level N --shots FILE [--seed S] [--levels DIR] [options]\n"
          "                                          play a level from a script, print a JSON report\n"
+         "  hexpop simulate --scene map --shots FILE [options]\n"
+         "                                          start on the level map instead\n"
          "  hexpop screenshot --level N --out FILE.png [--shots FILE] [options]\n"
-         "                                          draw a frame of a level without a display\n"
+         "  hexpop screenshot --scene map --out FILE.png [--shots FILE] [options]\n"
+         "                                          draw a frame of a level, or of a scene, without a display\n"
          "  hexpop bot --level N [--runs K] [--seed S] [--skill strong|average] [--levels DIR]\n"
          "             [--jobs J] [--write-solution FILE]\n"
          "                                          the automatic player: one JSON line a run, then a summary\n"
@@ -43,6 +46,8 @@ std::string UsageText() {
          "  --renderer NAME  SDL render driver of the window (software, opengl, ...)\n"
          "  --seed S         random seed of a headless run (default 1)\n"
          "  --screen WxH     screen of a headless run in pixels (default 540x960)\n"
+         "  --scene NAME     where a headless run starts: menu, map or game (default game,\n"
+         "                   which needs --level N)\n"
          "  --boosts N       a headless run starts owning N of each boost (not with --data-dir)\n"
          "  --clock-offset S move the wall clock of a headless run S seconds on (negative: back),\n"
          "                   to check what counts while the game is away (lives)\n"
@@ -97,7 +102,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
                             a == "--renderer" || a == "--screen" || a == "--boosts" ||
-                            a == "--clock-offset" || a == "--lang" || botValue;
+                            a == "--clock-offset" || a == "--lang" || a == "--scene" || botValue;
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -150,6 +155,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       line.font = v;
     } else if (a == "--renderer") {
       line.renderer = v;
+    } else if (a == "--scene") {
+      if (v != "menu" && v != "map" && v != "game") return {std::nullopt, "--scene needs menu, map or game, not '" + v + "'"};
+      line.scene = v;
     } else if (a == "--lang") {
       if (!Quillon::LangFromName(v)) return {std::nullopt, "--lang needs one of " + LanguageCodes() + ", not '" + v + "'"};
       line.lang = v;
@@ -158,8 +166,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   // A window runs on the device's own clock.
   if (clockOffsetGiven && line.mode == CommandLine::Mode::kWindow)
     return {std::nullopt, "--clock-offset is for headless runs (simulate, screenshot)"};
+  const bool headless = line.mode == CommandLine::Mode::kSimulate || line.mode == CommandLine::Mode::kScreenshot;
+  if (line.scene != "game" && !headless) return {std::nullopt, "--scene is for headless runs (simulate, screenshot)"};
+  if (line.scene != "game" && line.level)
+    return {std::nullopt, "--level N plays level N in the scene game; it does not go with --scene " + line.scene};
   if (line.mode == CommandLine::Mode::kSimulate) {
-    if (!line.level) return {std::nullopt, "simulate needs --level N"};
+    if (!line.level && line.scene == "game") return {std::nullopt, "simulate needs --level N"};
     if (line.shots.empty()) return {std::nullopt, "simulate needs --shots FILE"};
   }
   if (line.mode == CommandLine::Mode::kBot) {
@@ -170,7 +182,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (line.boosts && (line.mode == CommandLine::Mode::kWindow || !line.dataDir.empty()))
     return {std::nullopt, "--boosts is for a headless run without --data-dir: it gives boosts the player never had"};
   if (line.mode == CommandLine::Mode::kScreenshot) {
-    if (!line.level) return {std::nullopt, "screenshot needs --level N"};
+    if (!line.level && line.scene == "game") return {std::nullopt, "screenshot needs --level N"};
     if (line.out.empty()) return {std::nullopt, "screenshot needs --out FILE.png"};
   }
   return {line, {}};

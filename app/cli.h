@@ -12,6 +12,7 @@ struct CommandLine {
   enum class Mode { kWindow, kSimulate, kScreenshot, kBot, kHelp, kVersion };
   Mode mode = Mode::kWindow;
   std::optional<int> level;
+  std::string scene = "game";  // where a headless run starts: menu, map or game
   std::filesystem::path shots;
   std::filesystem::path out;
   std::filesystem::path assets;

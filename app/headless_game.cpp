@@ -14,6 +14,7 @@
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "level/layers.h"
 #include "platform/camera.h"
 #include "platform/ui.h"
 #include "progress/init_script.h"
@@ -129,12 +130,12 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   }
   auto engine = std::make_unique<Engine>(std::move(eo));
   if (!options.levels.empty()) engine->MountTextDir("Levels", options.levels);
-  if (auto problem = CheckLevel(*engine, options.level)) {
+  const bool play = options.scene == "game";
+  if (auto problem = play ? CheckLevel(*engine, options.level) : std::nullopt) {
     if (error) *error = *problem;
     return nullptr;
   }
   std::unique_ptr<HeadlessGame> game(new HeadlessGame(std::move(engine)));
-  game->level_ = options.level;
   game->wallClock_ = clock;
   HeadlessGame* g = game.get();
   game->engine().log().SetWatcher([g](const Log::Line& line) {
@@ -144,8 +145,12 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   if (options.boosts)
     for (BoostType b : {BoostType::FiveBallsBoost, BoostType::ColorBallBoost, BoostType::FireBallBoost})
       game->engine().settings().SetInt(BoostKey(b), *options.boosts);
-  PrepareGame(game->engine(), options.level, options.lang);
-  game->engine().LoadSceneNow("game");
+  PrepareGame(game->engine(), play ? std::optional<int>(options.level) : std::nullopt, options.lang);
+  if (!game->engine().HasScene(options.scene)) {
+    if (error) *error = "no scene '" + Printable(options.scene, 40) + "'";
+    return nullptr;
+  }
+  game->engine().LoadSceneNow(options.scene);
   return game;
 }
 
@@ -178,13 +183,22 @@ bool HeadlessGame::TapObject(const std::string& path, std::string* error) {
     if (error) *error = "no control '" + path + "' on screen";
     return false;
   }
-  UiRect* rect = g->GetComponent<UiRect>();
-  if (!rect) {
+  Vec2 at;
+  if (const UiRect* rect = g->GetComponent<UiRect>()) {
+    const UiRect::Rect r = rect->ScreenRect();
+    at = {r.x + r.w / 2, r.y + r.h / 2};
+  } else if (const Camera* cam = g->layer() == layer::kUi ? nullptr : engine_->mainCamera()) {
+    at = cam->WorldToScreenPoint(g->position());
+    const Vec2 screen = engine_->screenSize();
+    if (at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) {
+      if (error) *error = "'" + path + "' is off the screen";
+      return false;
+    }
+  } else {
     if (error) *error = "'" + path + "' is not an interface control";
     return false;
   }
-  const UiRect::Rect r = rect->ScreenRect();
-  input().Tap({r.x + r.w / 2, r.y + r.h / 2});
+  input().Tap(at);
   RunFrames(2);
   return true;
 }
@@ -295,9 +309,11 @@ std::string HeadlessGame::ReportJson() const {
   int bubbles = 0;
   if (GameObject* container = engine_->Find("-Ball")) bubbles = container->childCount();
   const SettingsStore& store = engine_->settings();
+  // The level the run is about: the one in play, else the one chosen last.
+  const int level = m ? m->currentLevel : store.GetInt(key::kOpenLevel);
   std::ostringstream j;
   j << "{\n"
-    << "  \"level\": " << level_ << ",\n"
+    << "  \"level\": " << level << ",\n"
     << "  \"mode\": \"" << ModeName(LevelData::mode) << "\",\n"
     << "  \"scene\": \"" << engine_->ActiveSceneName() << "\",\n"
     << "  \"state\": \"" << GameStateName(GamePlay::GameStatus()) << "\",\n"
@@ -313,8 +329,8 @@ std::string HeadlessGame::ReportJson() const {
     << "  \"lives\": " << InitScript::Lifes << ",\n"
     << "  \"gems\": " << InitScript::Gems << ",\n"
     // The level's records as stored, this run's win included.
-    << "  \"bestStars\": " << store.GetInt(StarsKey(level_)) << ",\n"
-    << "  \"bestScore\": " << store.GetInt(ScoreKey(level_)) << ",\n"
+    << "  \"bestStars\": " << store.GetInt(StarsKey(level)) << ",\n"
+    << "  \"bestScore\": " << store.GetInt(ScoreKey(level)) << ",\n"
     << "  \"frames\": " << engine_->frameCount() << ",\n"
     << "  \"states\": [";
   for (std::size_t i = 0; i < states_.size(); ++i) j << (i ? ", " : "") << '"' << states_[i] << '"';

@@ -29,6 +29,9 @@ struct ScriptParse {
 ScriptParse ParseShotScript(const std::string& text, const std::string& fileName);
 
 struct HeadlessOptions {
+  // The scene the run opens: "game" plays `level`; another ("map") starts there and leaves
+  // the stored level alone.
+  std::string scene = "game";
   int level = 1;
   std::uint64_t seed = 1;
   std::filesystem::path assets;
@@ -62,6 +65,9 @@ class HeadlessGame {
   void RunSeconds(double seconds);
   // Runs until pred holds or the time is up; true when it held.
   bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
+  // Taps a control by object path, or an object of the world (a map marker) where the main
+  // camera shows it; an error when it is not on the screen.
+  bool TapObject(const std::string& path, std::string* error);
   // Closes the goal panel as a player would, once it is up.
   bool CloseGoalPanel();
   // Performs one action; an error message when it cannot be done. A shot waits until one
@@ -81,13 +87,11 @@ class HeadlessGame {
 
  private:
   explicit HeadlessGame(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
-  bool TapObject(const std::string& path, std::string* error);
   std::optional<std::string> Shoot(Vec2 world);
   std::string BoardJson() const;
   int Owned(BoostType boost) const;
   std::unique_ptr<Engine> engine_;
   FakeWallClock* wallClock_ = nullptr;
-  int level_ = 1;
   int shotsFired_ = 0;
   std::vector<std::string> states_;
 };

@@ -40,7 +40,8 @@ std::optional<std::string> CheckFont(const std::filesystem::path& font) {
 
 std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* error) {
   HeadlessOptions o;
-  o.level = *cl.level;
+  o.scene = cl.scene;
+  o.level = cl.level.value_or(1);
   o.seed = cl.seed;
   o.assets = cl.assets;
   o.levels = cl.levels;
@@ -82,7 +83,7 @@ int Simulate(const CommandLine& cl) {
   if (!actions) return Fail(error);
   auto game = StartHeadless(cl, &error);
   if (!game) return Fail(error);
-  game->CloseGoalPanel();
+  if (cl.scene == "game") game->CloseGoalPanel();
   if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
   if (!game->RunToStableEnd())
     return Fail(cl.shots.string() + ": the game did not come to rest within " +
@@ -105,8 +106,10 @@ int Screenshot(const CommandLine& cl) {
   if (!game) return Fail(error);
   Engine& e = game->engine();
   if (actions) {
-    game->CloseGoalPanel();
+    if (cl.scene == "game") game->CloseGoalPanel();
     if (int rc = RunScript(*game, *actions, cl.shots)) return rc;
+  } else if (cl.scene != "game") {
+    game->RunSeconds(0.5);
   } else {
     // What a player sees on opening the level: the field in place and the goal panel up.
     game->RunUntil([&] {
