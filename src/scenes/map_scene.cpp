@@ -43,12 +43,17 @@ constexpr float kTopMargin = 4.6f;  // above the last level, clear of the top ba
 constexpr Vec3 kBadge{-0.08f, 0.3f, 0};
 constexpr Vec2 kMarkerSize{1.3f, 1.5f};
 constexpr float kNumberHeight = 0.46f;
-// Ground tiles: square, seamless, side by side well past the sides for wide screens. Each is
-// drawn a little larger than its step, so rounding never leaves a hairline between two.
-constexpr float kTile = 8;
+constexpr int kLevelsPerZone = 10;
+// Ground tiles: seamless, opaque (the software renderer copies them without blending), as
+// wide as the map and about half as tall, so their picture is made quickly; side by side well
+// past the sides for wide screens. A zone is five rows of them, so no tile reaches into the
+// next zone and a screen shows the tiles of at most two zones: two tints of one picture, each
+// copied once. Each is drawn a little larger than its step, so rounding never leaves a
+// hairline between two.
+constexpr Vec2 kTile{8, kLevelStep * kLevelsPerZone / 5};
 constexpr float kTileOverlap = 0.06f;
 constexpr int kTileColumns = 5;
-constexpr int kLevelsPerZone = 10;
+constexpr float kGroundHalfWidth = kTile.x * kTileColumns * 0.5f;
 // The most markers a map is built with, so a folder of stray files cannot stall the start.
 constexpr int kMostLevels = 9999;
 
@@ -144,19 +149,21 @@ void BuildLand(Engine& e, int levels, float top, const std::vector<Vec3>& road) 
   Ref<GameObject> land = e.CreateObject("Land");
   // Zone z runs from the middle between its first level and the one before it.
   const int zoneCount = std::max(1, (levels + kLevelsPerZone - 1) / kLevelsPerZone);
+  // The first zone reaches down past the map's bottom by whole rows.
   auto zoneStart = [](int z) {
-    return z == 0 ? -kTile : kFirstLevelY + kLevelStep * (float(z * kLevelsPerZone) - 0.5f);
+    return kFirstLevelY + kLevelStep * (float(z * kLevelsPerZone) - 0.5f) - (z ? 0 : kTile.y);
   };
   for (int z = 0; z < zoneCount; ++z) {
     const Zone& zone = ZoneOfLevel(z * kLevelsPerZone + 1);
-    const float from = zoneStart(z), to = z + 1 == zoneCount ? top + kTile : zoneStart(z + 1);
+    const float from = zoneStart(z), to = z + 1 == zoneCount ? top + kTile.y : zoneStart(z + 1);
     // Tiles that run past the zone's end are covered by the next zone's, made after them.
-    for (float y = from; y < to; y += kTile)
+    const int rows = int(std::lround((to - from) / kTile.y + 0.49f));
+    for (int r = 0; r < rows; ++r)
       for (int c = 0; c < kTileColumns; ++c) {
-        const float x = (float(c) - float(kTileColumns - 1) * 0.5f) * kTile;
-        Ref<GameObject> tile = MakeSprite(e, land, "Ground", "map_ground", {x, y + kTile * 0.5f, 0},
-                                          {kTile + kTileOverlap, kTile + kTileOverlap},
-                                          "Background", 0);
+        const float x = (float(c) - float(kTileColumns - 1) * 0.5f) * kTile.x;
+        const float y = from + kTile.y * (float(r) + 0.5f);
+        Ref<GameObject> tile = MakeSprite(e, land, "Ground", "map_ground", {x, y, 0},
+                                          kTile + Vec2{kTileOverlap, kTileOverlap}, "Background", 0);
         tile->GetComponent<SpriteRenderer>()->SetColor(zone.ground);
       }
   }
@@ -181,11 +188,11 @@ void BuildLand(Engine& e, int levels, float top, const std::vector<Vec3>& road) 
   for (int z = 1; z < zoneCount; ++z) {
     const Zone& below = ZoneOfLevel((z - 1) * kLevelsPerZone + 1);
     const float y = zoneStart(z);
-    for (float x = -kTile * kTileColumns * 0.5f; x <= kTile * kTileColumns * 0.5f; x += 0.75f) {
+    for (float x = -kGroundHalfWidth; x <= kGroundHalfWidth; x += 0.75f) {
       const std::uint32_t h = Hash(std::uint32_t(z * 1000 + int(x * 4) + 50000));
       const Vec2 at{x + (Fraction(h) - 0.5f) * 0.2f, y + (Fraction(h >> 3) - 0.5f) * 0.25f};
       if (!ClearOf(at, 0.85f, road, levels)) continue;
-      plants.push_back({(h & 1) ? below.hedge : "map_bush", at, 0.9f + 0.2f * Fraction(h >> 7)});
+      plants.push_back({(h & 1) ? below.hedge : "map_bush", at, (h >> 7) & 1 ? 1.1f : 0.9f});
     }
   }
   // Plants on both sides: many near the road, fewer far out where only wide screens look.
@@ -204,7 +211,8 @@ void BuildLand(Engine& e, int levels, float top, const std::vector<Vec3>& road) 
       const int level = int((at.y - kFirstLevelY) / kLevelStep + 1.5f);
       const auto& kinds = ZoneOfLevel(std::clamp(level, 1, std::max(levels, 1))).plants;
       const char* sprite = kinds[(h >> 17) % kinds.size()];
-      const float scale = 0.85f + 0.3f * Fraction(h >> 9);
+      // Two sizes of each plant: each picture is made, and copied to its size, at most twice.
+      const float scale = (h >> 9) & 1 ? 1.1f : 0.9f;
       const Vec2 size = PlantSize(sprite) * scale;
       if (!ClearOf(at, std::max(size.x, size.y) * 0.5f + 0.35f, road, levels)) continue;
       const Placed plant{sprite, at, scale};
@@ -215,7 +223,7 @@ void BuildLand(Engine& e, int levels, float top, const std::vector<Vec3>& road) 
   std::stable_sort(plants.begin(), plants.end(), [](const Placed& a, const Placed& b) { return a.at.y > b.at.y; });
   Ref<GameObject> flora = e.CreateObject("Plants", land);
   for (const Placed& p : plants)
-    MakeSprite(e, flora, p.sprite, p.sprite, {p.at.x, p.at.y, 0}, PlantSize(p.sprite) * p.scale, "Background", 3);
+    MakeSprite(e, flora, p.sprite, p.sprite, {p.at.x, p.at.y, 0}, PlantSize(p.sprite) * p.scale, "Background", 5);
 
   // A sandy road with a darker rim.
   Ref<GameObject> rim = e.CreateObject("Road", land);
@@ -224,14 +232,14 @@ void BuildLand(Engine& e, int levels, float top, const std::vector<Vec3>& road) 
   rimLine.SetWidth(0.66f);
   rimLine.SetColor(Color::Rgb(0xa8773f));
   rimLine.SetSortingLayer("Background");
-  rimLine.SetSortingOrder(1);
+  rimLine.SetSortingOrder(3);
   Ref<GameObject> sand = e.CreateObject("Sand", rim);
   auto& sandLine = sand->AddComponent<LineRenderer>();
   sandLine.SetPositions(road);
   sandLine.SetWidth(0.48f);
   sandLine.SetColor(Color::Rgb(0xf1dca4));
   sandLine.SetSortingLayer("Background");
-  sandLine.SetSortingOrder(2);
+  sandLine.SetSortingOrder(4);
 }
 
 LevelMap::Marker MakeMarker(Engine& e, Ref<GameObject> parent, int n) {
@@ -242,14 +250,24 @@ LevelMap::Marker MakeMarker(Engine& e, Ref<GameObject> parent, int n) {
   Ref<GameObject> shadowHolder = e.CreateObject("Shadow", marker);
   shadowHolder->SetLocalPosition(kBadge + Vec3{0.035f, -0.04f, 0});
   Ref<GameObject> shadow = e.CreateObject("NumberShadow", shadowHolder);
+  // The numbers are in the scene already, so the first frame shows them; MapLevelNumber
+  // reads them back from the marker's name.
+  const std::string text = std::to_string(n);
   auto& shadowText = shadow->AddComponent<TextMesh>();
+  shadowText.SetText(text);
+  shadowText.SetSortingLayer(MapLevelNumber::kSortingLayer);
+  shadowText.SetSortingOrder(MapLevelNumber::kSortingOrder);
   shadowText.SetHeight(kNumberHeight);
   shadowText.SetOutline(false);
   shadowText.SetColor(Color::Rgb(0x0b1f45, 0.7f));
   shadow->AddComponent<MapLevelNumber>();
   Ref<GameObject> number = e.CreateObject("Number", marker);
   number->SetLocalPosition(kBadge);
-  number->AddComponent<TextMesh>().SetHeight(kNumberHeight);
+  auto& numberText = number->AddComponent<TextMesh>();
+  numberText.SetText(text);
+  numberText.SetSortingLayer(MapLevelNumber::kSortingLayer);
+  numberText.SetSortingOrder(MapLevelNumber::kSortingOrder);
+  numberText.SetHeight(kNumberHeight);
   number->AddComponent<MapLevelNumber>();
 
   LevelMap::Marker m;

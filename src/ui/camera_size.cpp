@@ -30,7 +30,7 @@ float CameraSize::SizeFor(Vec2 screen) const {
   return std::max(mapWidth * 0.5f * screen.y / screen.x, leastHalfHeight);
 }
 
-void CameraSize::Start() {
+void CameraSize::Awake() {
   if (engine().ActiveSceneName() != "map") {
     StopUpdates();
     return;
