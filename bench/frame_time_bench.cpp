@@ -17,6 +17,7 @@
 #include "headless_game.h"
 #include "open_level.h"
 #include "pop_board.h"
+#include "software_target.h"
 #include "play/creator_ball.h"
 #include "play/grid.h"
 #include "play/ball.h"
@@ -27,29 +28,9 @@
 
 namespace {
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Draws every frame into a 540 × 960 picture with SDL's software renderer, as a window
-// would, and counts the frames that drew.
-class SoftwareTarget final : public hp::RenderBackend {
- public:
-  explicit SoftwareTarget(const std::filesystem::path& assets)
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32)),
-        renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
-        draw_(renderer_.get(), assets) {}
-  void Draw(hp::Engine& engine) override { drawn += draw_.DrawIfChanged(engine); }
-  int drawn = 0;
-
- private:
-  hp::SdlLibrary library_;
-  hp::SdlPtr<SDL_Surface> surface_;
-  hp::SdlPtr<SDL_Renderer> renderer_;
-  hp::SdlDraw draw_;
-};
+using hp::bench::ReportPercentiles;
+using hp::bench::SoftwareTarget;
+using hp::bench::ThreadCpuSeconds;
 
 // Level 20 (36 rows), its goal panel closed and its opening scroll over.
 std::unique_ptr<hp::HeadlessGame> OpenLevel(int level, bool drawn, SoftwareTarget** target = nullptr,
@@ -64,15 +45,6 @@ std::unique_ptr<hp::HeadlessGame> OpenLevel(int level, bool drawn, SoftwareTarge
   game->RunUntil([] { return hp::GamePlay::GameStatus() == hp::GameState::Playing; }, 5);
   game->RunSeconds(3);
   return game;
-}
-
-void ReportPercentiles(benchmark::State& state, std::vector<double> seconds) {
-  if (seconds.empty()) return;
-  std::sort(seconds.begin(), seconds.end());
-  auto at = [&](double q) { return seconds[std::min(seconds.size() - 1, std::size_t(q * double(seconds.size())))]; };
-  state.counters["median_us"] = at(0.5) * 1e6;
-  state.counters["p99_us"] = at(0.99) * 1e6;
-  state.counters["max_us"] = seconds.back() * 1e6;
 }
 
 void BM_Level20FrameAtRest(benchmark::State& state) {
