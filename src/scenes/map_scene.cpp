@@ -21,12 +21,12 @@
 #include "progress/level_counter.h"
 #include "progress/lifes_add_counter.h"
 #include "progress/map_level_number.h"
-#include "progress/pre_level_info.h"
-#include "progress/progress_readout.h"
 #include "scenes/project.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/camera_size.h"
+#include "ui/counter.h"
+#include "ui/target_icon.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -285,77 +285,82 @@ LevelMap::Marker MakeMarker(Engine& e, Ref<GameObject> parent, int n) {
   return m;
 }
 
-// The lives and gems readouts at the top, each on a dark pill that takes the pointer.
+// The lives and gems readouts at the screen's top, each on a dark pill that takes the pointer.
 void BuildTopBar(Engine& e, Ref<GameObject> canvas) {
   auto pill = [&](const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
     Ref<GameObject> g = MakeUiRect(e, canvas, name, anchor, position, size);
+    g->GetComponent<UiRect>()->screenAnchored = true;
     auto& back = g->AddComponent<UiImage>();
     back.SetSprite("panel");
     back.SetColor(Color::Rgb(0x1a1f3a, 0.8f));
     return g;
   };
-  auto& readout = canvas->AddComponent<ProgressReadout>();
-  Ref<GameObject> lifes = pill("Lifes", {0, 1}, {128, -52}, {232, 76});
+  auto counter = [&](Ref<GameObject> parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
+    UiLabel& label = AddLabel(e, parent, name, "", anchor, position, 30);
+    label.gameObject().GetComponent<UiRect>()->SetSize(size);
+    label.gameObject().AddComponent<Counter>();
+  };
+  Ref<GameObject> lifes = pill("LifesBar", {0, 1}, {128, -52}, {232, 76});
   AddImage(e, lifes, "Heart", "heart", {0, 0.5f}, {44, 0}, {66, 66});
-  readout.lives = AddLabel(e, lifes, "Count", "5", {0, 0.5f}, {44, 2}, 30).SelfRef<UiLabel>();
-  readout.lives->gameObject().GetComponent<UiRect>()->SetSize({60, 40});
+  counter(lifes, "Lifes", {0, 0.5f}, {44, 2}, {60, 40});
   AddTermLabel(e, lifes, "Timer", "FULL", {0, 0.5f}, {144, 0}, 30, Color::White(), 130)
       .gameObject()
       .AddComponent<LIFESAddCounter>();
 
-  Ref<GameObject> gems = pill("Gems", {1, 1}, {-104, -52}, {184, 76});
+  Ref<GameObject> gems = pill("GemsBar", {1, 1}, {-104, -52}, {184, 76});
   AddImage(e, gems, "Gem", "gem", {1, 0.5f}, {-42, 0}, {60, 60});
-  UiLabel& count = AddLabel(e, gems, "Count", "0", {0, 0.5f}, {62, 0}, 32);
-  count.gameObject().GetComponent<UiRect>()->SetSize({104, 44});
-  readout.gems = count.SelfRef<UiLabel>();
+  counter(gems, "Gems", {0, 0.5f}, {62, 0}, {104, 44});
 }
 
-// The pre-level menu: the level's number, best stars and goal, start and close. Its screen
-// shade takes every press while it is up, so the map under it is out of reach.
+// The pre-level menu: the level's number, best stars and goal, start and close, over the
+// shade that takes every press while it is up, so the map under it is out of reach.
 void BuildMenuPlay(Engine& e, Ref<GameObject> canvas) {
-  const UiScreenMapping mapping = UiMapping(e);
-  const Vec2 screen = e.screenSize();
-  const Vec2 cover{screen.x / mapping.scale + 8, screen.y / mapping.scale + 8};
-  Ref<GameObject> menu = MakeUiRect(e, canvas, "MenuPlay", {0.5f, 0.5f}, {0, 0}, cover);
-  auto& shade = menu->AddComponent<UiImage>();
-  shade.SetColor(Color::Rgb(0x0a0c1c, 0.45f));
+  const Vec2 size{460, 560};
+  Ref<GameObject> menu = MakePanel(e, canvas, "MenuPlay", "level", size);
+  menu->GetComponent<UiRect>()->SetPosition({0, 20});
+  // The shade covers this screen and no more: every pixel more is drawn for nothing.
+  if (GameObject* shade = menu->Find("Shade"))
+    if (UiRect* rect = shade->GetComponent<UiRect>()) {
+      const UiScreenMapping mapping = UiMapping(e);
+      rect->SetPosition({0, -20});
+      rect->SetSize({e.screenSize().x / mapping.scale + 4, e.screenSize().y / mapping.scale + 4});
+    }
   auto& manager = menu->AddComponent<AnimationManager>();
   Ref<AnimationManager> menus = manager.SelfRef<AnimationManager>();
-
-  const Vec2 size{460, 540};
-  Ref<GameObject> panel = MakeUiRect(e, menu, "Image", {0.5f, 0.5f}, {0, 30}, size);
-  panel->AddComponent<UiImage>().SetSprite("panel");
-  panel->AddComponent<AppearAnimation>().onFinished = [menus] {
-    if (AnimationManager* m = menus.get()) m->OnFinished();
-  };
+  if (AppearAnimation* appear = menu->GetComponent<AppearAnimation>())
+    appear->onFinished = [menus] {
+      if (AnimationManager* m = menus.get()) m->OnFinished();
+    };
+  // The contents, where the menus look them up: "Image/…".
+  Ref<GameObject> image = MakeUiRect(e, menu, "Image", {0.5f, 0.5f}, {0, 0}, size);
+  image->GetComponent<UiRect>()->raycastTarget = false;
   const Color ink = Color::Rgb(0x5a3a1a);
-  UiLabel& title = AddLabel(e, panel, "Title", "", {0.5f, 1}, {0, -62}, 46, ink);
-  title.gameObject().GetComponent<UiRect>()->SetSize({size.x - 150, 64});
+  AddLabel(e, image, "Level", "", {0.5f, 1}, {0, -114}, 64, ink).gameObject().AddComponent<Counter>();
 
-  const Vec2 starAt[3] = {{-104, -150}, {0, -136}, {104, -150}};
+  const Vec2 starAt[3] = {{-104, -196}, {0, -184}, {104, -196}};
   for (int i = 0; i < 3; ++i) {
-    const float side = i == 1 ? 100.0f : 84.0f;
-    UiImage& star = AddImage(e, panel, "Star" + std::to_string(i + 1), "star_on", {0.5f, 1}, starAt[i], {side, side});
-    star.gameObject().SetActive(false);
+    const float side = i == 1 ? 96.0f : 80.0f;
+    AddImage(e, image, "Star" + std::to_string(i + 1), "star_on", {0.5f, 1}, starAt[i], {side, side})
+        .gameObject()
+        .SetActive(false);
   }
-  auto& info = menu->AddComponent<PreLevelInfo>();
-  info.title = title.SelfRef<UiLabel>();
-  info.picture = AddImage(e, panel, "Goal", "target_star", {0.5f, 0.5f}, {0, -20}, {112, 112}).SelfRef<UiImage>();
-  info.goal = AddTermLabel(e, panel, "GoalText", "clear_bubbles", {0.5f, 0.5f}, {0, -108}, 32, ink, 390)
-                  .SelfRef<UiLabel>();
-  info.goalTerms = {"clear_bubbles", "rescue_fm", "rescue_animals"};
-  info.goalPictures = {"target_star", "bubble_centerball", "bubble_animal"};
+  AddImage(e, image, "Goal", "target_star", {0.5f, 0.5f}, {0, -30}, {104, 104})
+      .gameObject()
+      .AddComponent<TargetIcon>()
+      .targets = {"target_star", "bubble_centerball", "bubble_animal"};
+  UiLabel& goal = AddLabel(e, image, "TargetDescription", "", {0.5f, 0.5f}, {0, -114}, 32, ink);
+  goal.gameObject().GetComponent<UiRect>()->SetSize({390, 46});
+  goal.gameObject().AddComponent<Counter>();
 
-  AddButton(e, panel, "Play", "play", {0.5f, 0}, {0, 74}, [menus] {
+  AddButton(e, image, "Play", "play", {0.5f, 0}, {0, 72}, [menus] {
     if (AnimationManager* m = menus.get()) m->Play();
   }, {250, 90});
-  Ref<GameObject> close = MakeUiRect(e, panel, "Close", {1, 1}, {-30, -30}, {64, 64});
+  Ref<GameObject> close = MakeUiRect(e, image, "Close", {1, 1}, {-30, -30}, {64, 64});
   close->AddComponent<UiImage>().SetSprite("button_red");
   AddLabel(e, close, "Icon", "X", {0.5f, 0.5f}, {0, 0}, 34).gameObject().GetComponent<UiRect>()->SetSize({60, 60});
   close->AddComponent<UiButton>().onClick = [menus] {
     if (AnimationManager* m = menus.get()) m->CloseMenu();
   };
-  menu->SetActive(false);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@
 namespace hp {
 namespace {
 
+// Level files 1, 2, … present in a row in a folder.
+int LevelsInARow(const std::string& dir) {
+  int n = 0;
+  while (std::filesystem::exists(dir + "/" + std::to_string(n + 1) + ".txt")) ++n;
+  return n;
+}
+
 HeadlessOptions MapOptions() {
   HeadlessOptions o = testing::FixtureOptions(1);
   o.scene = "map";
@@ -59,13 +66,15 @@ class MapScene : public ::testing::Test {
 };
 
 TEST_F(MapScene, FreshProgressOpensLevelOneOnly) {
-  for (int n = 1; n <= 10; ++n) {
+  const int levels = LevelsInARow(std::string(HEXPOP_TEST_FIXTURES) + "/levels");
+  ASSERT_GE(levels, 10);
+  for (int n = 1; n <= levels; ++n) {
     SCOPED_TRACE(n);
     ASSERT_TRUE(Marker(n));
     EXPECT_EQ(Marker(n)->Find("Lock")->activeSelf(), n > 1);
     EXPECT_EQ(Sprite(Marker(n)), n == 1 ? "map_marker" : "map_marker_locked");
   }
-  EXPECT_FALSE(Marker(11)) << "the fixtures' level 11 is missing, so the map ends at 10";
+  EXPECT_FALSE(Marker(levels + 1)) << "the map ends where the files stop following on";
   const LevelMap* map = engine().FindObjectOfType<LevelMap>();
   ASSERT_TRUE(map);
   EXPECT_EQ(map->HighestOpen(), 1);
@@ -113,8 +122,9 @@ TEST_F(MapScene, ChoosingALevelStoresItAndShowsItsGoal) {
     game_->RunSeconds(0.5);  // its appear animation
     EXPECT_EQ(InitScript::Instance->currentTarget, Target(int(c.mode))) << "the scene's goal list agrees";
     GameObject* panel = MenuPlay()->Find("Image");
-    EXPECT_EQ(panel->Find("Title")->GetComponent<UiLabel>()->text(), "Level " + std::to_string(c.level));
-    EXPECT_EQ(panel->Find("GoalText")->GetComponent<UiLabel>()->term(), c.goal);
+    EXPECT_EQ(MenuPlay()->Find("Title")->GetComponent<UiLabel>()->text(), "Level");
+    EXPECT_EQ(panel->Find("Level")->GetComponent<UiLabel>()->text(), std::to_string(c.level));
+    EXPECT_EQ(panel->Find("TargetDescription")->GetComponent<UiLabel>()->term(), c.goal);
     EXPECT_EQ(panel->Find("Goal")->GetComponent<UiImage>()->sprite(), c.picture);
     EXPECT_EQ(panel->Find("Star1")->activeSelf(), c.level != 4) << "level 4 has no stars yet";
     Tap("Canvas/MenuPlay/Image/Close");
@@ -253,9 +263,7 @@ TEST(MapSceneShipped, EveryShippedLevelHasAMarkerNumberedOnBothLabels) {
   auto game = testing::StartGame(std::move(o));
   ASSERT_TRUE(game);
   game->RunFrames(1);
-  int shipped = 0;
-  while (std::filesystem::exists(std::string(HEXPOP_SOURCE_ASSETS) + "/Levels/" + std::to_string(shipped + 1) + ".txt"))
-    ++shipped;
+  const int shipped = LevelsInARow(std::string(HEXPOP_SOURCE_ASSETS) + "/Levels");
   ASSERT_GE(shipped, 12);
   EXPECT_EQ(game->engine().FindObjectOfType<LevelMap>()->markers.size(), std::size_t(shipped));
   GameObject* marker = game->engine().FindAny("LevelMap/Levels/Level12");
