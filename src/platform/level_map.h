@@ -95,7 +95,6 @@ class LevelMap : public Component {
   enum class Gesture { kNone, kPress, kDrag };
   Gesture gesture_ = Gesture::kNone;
   Vec2 pressAt_{}, lastAt_{};
-  double lastMoveTime_ = 0;
   float speed_ = 0;
   float seenHalfHeight_ = 0;  // the view's height when it was last kept inside
 
