@@ -71,6 +71,8 @@ Engine::Engine(EngineOptions options)
       renderer_(std::move(options.renderer)),
       audio_(std::move(options.audio)),
       deviceLanguage_(std::move(options.deviceLanguage)),
+      purchases_(std::move(options.purchases)),
+      ads_(std::move(options.ads)),
       screenSize_(options.screenSize),
       devKeys_(options.devKeys) {
   log_.SetCapture(options.captureLog);
@@ -80,6 +82,8 @@ Engine::Engine(EngineOptions options)
   if (!settings_) settings_ = SettingsStore::InMemory();
   if (!audio_) audio_ = std::make_unique<NullAudio>();
   if (!deviceLanguage_) deviceLanguage_ = std::make_unique<ScriptedDeviceLanguage>();
+  if (!purchases_) purchases_ = std::make_unique<NoStore>();
+  if (!ads_) ads_ = std::make_unique<NoAds>();
   physics_ = std::make_unique<PhysicsWorld>(*this, options.deferStaticShapes);
 }
 
@@ -567,8 +571,10 @@ void Engine::RunFrame() {
   }
   RunHook(1, "Update", [](Component& c) { c.Update(); });
 
-  // 5. routines, delayed calls, tweens
+  // 5. routines, delayed calls, the outside services' answers, tweens
   scheduler_.Resume(Scheduler::Phase::kFrame);
+  log_.Guard([] { return "the store's answer"; }, [&] { purchases_->Poll(time_); });
+  log_.Guard([] { return "the ad service's answer"; }, [&] { ads_->Poll(time_); });
   tweens_.Advance(time_);
 
   // 6. LateUpdate

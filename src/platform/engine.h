@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ad_service.h"
 #include "platform/audio.h"
 #include "platform/check.h"
 #include "platform/device_language.h"
@@ -17,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/purchase_service.h"
 #include "platform/random.h"
 #include "platform/render.h"
 #include "platform/ref.h"
@@ -60,6 +62,8 @@ struct EngineOptions {
   std::unique_ptr<RenderBackend> renderer;     // default: none (nothing is drawn)
   std::unique_ptr<AudioBackend> audio;         // default: recording null backend
   std::unique_ptr<DeviceLanguage> deviceLanguage;  // default: scripted, English
+  std::unique_ptr<PurchaseService> purchases;     // default: no store
+  std::unique_ptr<AdService> ads;                 // default: no ads
   std::uint64_t seed = 1;
   bool captureLog = false;
   bool devKeys = false;  // developer shortcuts, off on players' devices
@@ -189,6 +193,9 @@ class Engine {
   Localization& localization() { return localization_; }
   const Localization& localization() const { return localization_; }
   DeviceLanguage& deviceLanguage() { return *deviceLanguage_; }
+  // The store for gem packs and the ad network; their answers arrive with the frame's routines.
+  PurchaseService& purchases() { return *purchases_; }
+  AdService& ads() { return *ads_; }
   PhysicsWorld& physics() { return *physics_; }
   AudioBackend& audio() { return *audio_; }
   RenderBackend* renderer() { return renderer_.get(); }
@@ -290,6 +297,8 @@ class Engine {
   std::unique_ptr<RenderBackend> renderer_;
   std::unique_ptr<AudioBackend> audio_;
   std::unique_ptr<DeviceLanguage> deviceLanguage_;
+  std::unique_ptr<PurchaseService> purchases_;
+  std::unique_ptr<AdService> ads_;
   // A change of language or texts changes what labels show.
   Localization localization_{log_, [this] { NextPictureRevision(); }};
   std::unique_ptr<PhysicsWorld> physics_;
