@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_events.h"
 #include "play/grid.h"
 #include "level/level_data.h"
 #include "level/level_keys.h"
@@ -69,8 +70,11 @@ void GamePlay::SetStatus(GameState value, GameObject* by) {
     return;
   }
   e.log().Info(std::string("GAME_STATE -> ") + GameStateName(value));
-  // The ad hooks are not part of this build yet.
-  e.log().Info("!!!! AdsEvents is null !!!");
+  if (AdsEvents* ads = AdsEvents::THIS.get()) {
+    ads->CheckAdsEvents(value);
+  } else {
+    e.log().Info("!!!! AdsEvents is null !!!");
+  }
   switch (value) {
     case GameState::GameOver:
       StartRoutine(LoseAction());

@@ -250,6 +250,10 @@ ball* BoostableBubble() {
 
 }  // namespace
 
+bool InitScript::Boostable(BoostType boostType) const {
+  return boostType == BoostType::FiveBallsBoost || BoostableBubble() != nullptr;
+}
+
 bool InitScript::SpendBoost(BoostType boostType) {
   SettingsStore& store = engine().settings();
   const char* key = BoostKey(boostType);

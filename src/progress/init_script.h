@@ -81,6 +81,9 @@ class InitScript : public Component {
   // owned or there is no plain waiting bubble to boost.
   bool SpendBoost(BoostType boostType);
   int Owned(BoostType boostType) const;
+  // Whether a boost would take effect now: five moves always, a colour or fire ball only on
+  // a plain bubble resting in the catapult.
+  bool Boostable(BoostType boostType) const;
   // Pays price and adds count to the boosts owned, in one save; false, changing nothing,
   // when the gems do not cover the price or the count would pass kMaxBoostCount.
   bool BuyBoost(BoostType boostType, int count, int price);

@@ -5,6 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "scenes/menu_panel.h"
 #include "scenes/settings_menu.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
@@ -15,32 +16,6 @@ namespace hp {
 namespace {
 
 const Color kInk = Color::Rgb(0x5a3a1a);
-
-// A menu panel driven by its own AnimationManager, which is told when the panel has appeared.
-AnimationManager& MakeMenu(Engine& e, Ref<GameObject> canvas, std::string name, std::string title, Vec2 size) {
-  Ref<GameObject> panel = MakePanel(e, canvas, std::move(name), std::move(title), size);
-  AnimationManager& menu = panel->AddComponent<AnimationManager>();
-  if (AppearAnimation* appear = panel->GetComponent<AppearAnimation>())
-    appear->onFinished = [m = menu.SelfRef<AnimationManager>()] {
-      if (AnimationManager* a = m.get()) a->OnFinished();
-    };
-  return menu;
-}
-
-// Where a menu's contents sit, as the menus look them up: "Image/…".
-Ref<GameObject> Contents(Engine& e, AnimationManager& menu) {
-  Ref<GameObject> image = MakeUiRect(e, menu.gameObject().self(), "Image", {0.5f, 0.5f}, {0, 0},
-                                     menu.gameObject().GetComponent<UiRect>()->size());
-  image->GetComponent<UiRect>()->raycastTarget = false;
-  return image;
-}
-
-template <typename F>
-std::function<void()> On(AnimationManager& menu, F action) {
-  return [m = menu.SelfRef<AnimationManager>(), action] {
-    if (AnimationManager* a = m.get()) action(*a);
-  };
-}
 
 void BuildComplete(Engine& e, Ref<GameObject> canvas) {
   AnimationManager& menu = MakeMenu(e, canvas, "MenuComplete", "well_done", {440, 420});
@@ -66,14 +41,12 @@ void BuildComplete(Engine& e, Ref<GameObject> canvas) {
 }
 
 void BuildContinue(Engine& e, Ref<GameObject> canvas) {
-  AnimationManager& menu = MakeMenu(e, canvas, "MenuPreGameOver", "no_more_moves", {440, 420});
+  AnimationManager& menu = MakeMenu(e, canvas, "MenuPreGameOver", "no_more_moves", {440, 500});
   Ref<GameObject> image = Contents(e, menu);
-  AddTermLabel(e, image, "Text", "continue_q", {0.5f, 0.5f}, {0, 56}, 32, kInk, 380);
+  AddTermLabel(e, image, "Text", "continue_q", {0.5f, 0.5f}, {0, 96}, 32, kInk, 380);
   // What the player owns, beside the price on the button.
-  Ref<GameObject> cash = MakeUiRect(e, image, "CashCounter", {0.5f, 0.5f}, {0, 0}, {160, 44});
-  cash->GetComponent<UiRect>()->raycastTarget = false;
-  AddImage(e, cash, "Gem", "gem", {0.5f, 0.5f}, {-34, 0}, {40, 40});
-  AddLabel(e, cash, "Text", "0", {0.5f, 0.5f}, {24, 0}, 32, kInk).gameObject().GetComponent<UiRect>()->SetSize({80, 44});
+  AddCashCounter(e, image, {0, 40});
+  AddVideoOffer(e, image, RewardedAdsType::GetGoOn, "+" + std::to_string(AnimationManager::kVideoMoves), {0, -24});
   UiButton& buy = AddButton(e, image, "Play", "continue", {0.5f, 0}, {0, 130}, On(menu, [](AnimationManager& m) { m.Play(); }),
                             {300, 82});
   AddImage(e, buy.gameObject().self(), "Gem", "gem", {1, 0.5f}, {-34, 0}, {34, 34});

@@ -16,10 +16,12 @@
 #include "platform/physics.h"
 #include "progress/init_script.h"
 #include "progress/lifes_add_counter.h"
+#include "scenes/ads_setup.h"
 #include "scenes/project.h"
 #include "scenes/templates.h"
 #include "scenes/game_menus.h"
 #include "scenes/help_page.h"
+#include "scenes/shop_menus.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/button.h"
@@ -86,16 +88,17 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   auto& strip = bar->AddComponent<UiImage>();
   strip.SetSprite("panel");
   strip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
-  // Captions stay within their column: a long translation shrinks instead.
-  AddTermLabel(e, bar, "MovesCaption", "moves", {0.13f, 0.5f}, {0, 22}, 22, Color::White(), 124);
-  GameObject& moves = AddLabel(e, bar, "Moves", "0", {0.13f, 0.5f}, {0, -12}, 40).gameObject();
+  // Captions stay within their column: a long translation shrinks instead. The gems
+  // readout sits between the score and the pause button (below).
+  AddTermLabel(e, bar, "MovesCaption", "moves", {0.11f, 0.5f}, {0, 22}, 22, Color::White(), 100);
+  GameObject& moves = AddLabel(e, bar, "Moves", "0", {0.11f, 0.5f}, {0, -12}, 40).gameObject();
   moves.AddComponent<Counter>();
   moves.AddComponent<WarningPulse>();
-  AddImage(e, bar, "TargetIcon", "target_star", {0.45f, 0.5f}, {-50, 0}, {56, 56}).gameObject().AddComponent<TargetIcon>().targets =
+  AddImage(e, bar, "TargetIcon", "target_star", {0.33f, 0.5f}, {-44, 0}, {56, 56}).gameObject().AddComponent<TargetIcon>().targets =
       GoalPictures();
-  AddLabel(e, bar, "Target", "0/6", {0.45f, 0.5f}, {30, 0}, 36).gameObject().AddComponent<Counter>();
-  AddTermLabel(e, bar, "ScoreCaption", "score", {0.74f, 0.5f}, {0, 22}, 22, Color::White(), 120);
-  AddLabel(e, bar, "Score", "0", {0.74f, 0.5f}, {0, -12}, 36).gameObject().AddComponent<Counter>();
+  AddLabel(e, bar, "Target", "0/6", {0.33f, 0.5f}, {28, 0}, 36).gameObject().AddComponent<Counter>();
+  AddTermLabel(e, bar, "ScoreCaption", "score", {0.55f, 0.5f}, {0, 22}, 22, Color::White(), 100);
+  AddLabel(e, bar, "Score", "0", {0.55f, 0.5f}, {0, -12}, 36).gameObject().AddComponent<Counter>();
 
   const Color ink = Color::Rgb(0x5a3a1a);
   Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "goal");
@@ -139,6 +142,8 @@ Ref<GameObject> BuildCanvas(Engine& e) {
 
   // The back key and the pause button open and close the settings menu during play.
   AnimationManager& menus = canvas->AddComponent<AnimationManager>();
+  // On the top bar, under the menus: a tap opens the gems shop.
+  AddGemsButton(e, canvas, menus, {0.5f, 1}, {136, -48})->GetComponent<UiRect>()->screenAnchored = true;
   BuildGameMenus(e, canvas, menus);
   settings->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>()] {
     if (AnimationManager* m = manager.get()) m->ShowSettings(m->settings.get());
@@ -176,16 +181,22 @@ Ref<GameObject> BuildCanvas(Engine& e) {
     AddLabel(e, badge, k.countName, "+", {0.5f, 0.5f}, {0, 0}, 20).gameObject().AddComponent<Counter>();
   }
 
-  // Lives, above the boosts: the countdown to the next one, or FULL.
+  // Lives, above the boosts: the countdown to the next one, or FULL; a tap with a life
+  // missing opens the lives shop.
   Ref<GameObject> lifes = MakeUiRect(e, canvas, "Lifes", {1, 0}, {-64, 212}, {116, 64});
-  lifes->GetComponent<UiRect>()->raycastTarget = false;
-  auto& lifesStrip = lifes->AddComponent<UiImage>();  // the top bar's look: a readout, not a control
+  lifes->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>()] {
+    if (AnimationManager* m = manager.get()) m->BuyLifeShop();
+  };
+  auto& lifesStrip = lifes->AddComponent<UiImage>();  // the top bar's look
   lifesStrip.SetSprite("panel");
   lifesStrip.SetColor(Color::Rgb(0x1a1f3a, 0.75f));
   AddTermLabel(e, lifes, "Caption", "lives", {0.5f, 0.5f}, {0, 14}, 20, Color::White(), 104);
   AddTermLabel(e, lifes, "Timer", "FULL", {0.5f, 0.5f}, {0, -12}, 26, Color::White(), 104)
       .gameObject()
       .AddComponent<LIFESAddCounter>();
+
+  // The shops open over every other menu.
+  BuildShops(e, canvas);
 
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
   Ref<GameObject> black = e.CreateObject("Black", pots);
@@ -239,6 +250,8 @@ void BuildGameScene(Engine& e) {
   bg.SetSortingLayer("Background");
   bg.SetSize({8.0f, 14.2f});
   background->AddComponent<FillView>();  // any screen shape shows no edge of it
+
+  AddAdsHook(e);
 
   // The interface language, from the device's unless the player or the command line chose.
   e.CreateObject("LanguageSelect")->AddComponent<Quillon::SimpleLanguageSelect>().autoDetect = true;

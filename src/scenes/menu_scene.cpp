@@ -8,7 +8,9 @@
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "progress/init_script.h"
+#include "scenes/ads_setup.h"
 #include "scenes/settings_menu.h"
+#include "scenes/shop_menus.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/sound_base.h"
@@ -64,6 +66,7 @@ void BuildMenuScene(Engine& e) {
   musicSource.loop = true;
   musicSource.playOnAwake = true;
   e.CreateObject("InitScript")->AddComponent<InitScript>();
+  AddAdsHook(e);
 
   Ref<GameObject> canvas = e.CreateObject("Canvas");
   canvas->SetLayer(layer::kUi);
@@ -80,6 +83,8 @@ void BuildMenuScene(Engine& e) {
   play.onClick = [m = playMain.SelfRef<AnimationManager>()] {
     if (AnimationManager* a = m.get()) a->Play();
   };
+  // The balance in the corner, under the menus: a tap opens the gems shop.
+  AddGemsButton(e, canvas, holder, {1, 1}, {-70, -44});
   Ref<GameObject> settingsMenu = BuildSettingsMenu(e, canvas, holder, SettingsMenuKind::kOutOfPlay);
   holder.settings = settingsMenu;
   AddButton(e, main, "Settings", "settings_short", {0.5f, 0.5f}, {0, -180},
@@ -93,6 +98,8 @@ void BuildMenuScene(Engine& e) {
                 if (AnimationManager* a = h.get()) a->Quit();
               },
               {200, 68});
+
+  BuildShops(e, canvas);
 
   // The splash screen over it, until the first tap; it chooses the language.
   Ref<GameObject> splash = MakeUiRect(e, canvas, "Splash", {0.5f, 0.5f}, {0, 0}, {4000, 4000});

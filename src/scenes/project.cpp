@@ -1,6 +1,7 @@
 #include "scenes/project.h"
 
 #include "platform/engine.h"
+#include "scenes/ads_setup.h"
 #include "scenes/game_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/map_scene.h"
@@ -38,6 +39,7 @@ void RegisterProject(Engine& engine) {
   engine.sortingLayers().names = {"Background", "Default", "Ball", "UI layer", "New Layer 1", "Front"};
 
   RegisterTemplates(engine);
+  RegisterAdsTemplates(engine);
   RegisterGameScene(engine);
   RegisterMenuScene(engine);
   RegisterMapScene(engine);

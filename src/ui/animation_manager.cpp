@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/ads_events.h"
 #include "level/level_data.h"
 #include "level/level_keys.h"
 #include "play/game_play.h"
@@ -10,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "progress/init_script.h"
+#include "ui/shops.h"
 #include "ui/sound_base.h"
 
 namespace hp {
@@ -43,6 +45,11 @@ void AnimationManager::ShowChild(std::string_view path, bool shown) const {
   if (GameObject* g = Child(path)) g->SetActive(shown);
 }
 
+void AnimationManager::ShowVideoOffer() const {
+  AdsEvents* ads = AdsEvents::THIS.get();
+  ShowChild("Image/Video", ads && ads->VideoAvailable());
+}
+
 void AnimationManager::OnEnable() {
   Engine& e = engine();
   if (Named("Canvas")) return;  // the holder of the settings menu is no menu
@@ -58,8 +65,8 @@ void AnimationManager::OnEnable() {
     }
   }
   if (Named("MenuPreGameOver")) SetLabel(Child("Image/CashCounter/Text"), std::to_string(InitScript::Gems));
-  // No rewarded-video offer while a menu is up.
-  ShowChild("Image/Video", false);
+  ShowVideoOffer();
+  ShopAppears(*this);
   if (Named("MenuComplete")) {
     ShowChild("Image/Next", false);
     ShowChild("Image/EarnedCoins", false);
@@ -67,8 +74,6 @@ void AnimationManager::OnEnable() {
   }
   if (Named("MenuGameOver")) StartRoutine(AdPoint("MenuGameOver"));
 }
-
-void AnimationManager::OnDisable() { ShowChild("Image/Video", true); }
 
 Routine AnimationManager::AdPoint(const char* menu) {
   engine().log().Info(std::string("[") + menu + "] OnEnable->LoadIntersitial invoked. ");
@@ -90,7 +95,7 @@ void AnimationManager::OnFinished() {
       const int level = engine().settings().GetInt("OpenLevel");
       if (level >= 0 && std::size_t(level) < store->targets.size()) store->currentTarget = store->targets[std::size_t(level)];
     }
-  if (Named("MenuPreGameOver")) ShowChild("Image/Video", false);
+  if (Named("MenuPreGameOver")) ShowVideoOffer();
 }
 
 Routine AnimationManager::StarsAppear() {
@@ -257,6 +262,36 @@ void AnimationManager::Quit() {
   e.Quit();
 }
 
+void AnimationManager::BuyGems() {
+  PlayClip(&SoundBase::click);
+  hp::BuyGems(*this);
+}
+
+void AnimationManager::Buy(GameObject* pack) {
+  PlayClip(&SoundBase::click);
+  hp::Buy(*this, pack);
+}
+
+void AnimationManager::BuyLifeShop() {
+  PlayClip(&SoundBase::click);
+  hp::BuyLifeShop(*this);
+}
+
+void AnimationManager::BuyLife(GameObject* control) {
+  PlayClip(&SoundBase::click);
+  hp::BuyLife(*this, control);
+}
+
+void AnimationManager::OpenBoostShop(BoostType type) {
+  PlayClip(&SoundBase::click);
+  hp::OpenBoostShop(*this, type);
+}
+
+void AnimationManager::BuyBoost(BoostType type, int price) {
+  PlayClip(&SoundBase::click);
+  hp::BuyBoost(*this, type, price);
+}
+
 void AnimationManager::UseBoost(BoostType boost) {
   if (GamePlay::GameStatus() != GameState::Playing) return;
   Engine& e = engine();
@@ -265,8 +300,7 @@ void AnimationManager::UseBoost(BoostType boost) {
   if (store && store->Owned(boost) >= 1) {
     if (GamePlay::GameStatus() == GameState::Playing) store->SpendBoost(boost);
   } else {
-    // The boost shop is where a player without one would go; until it is there, say so.
-    e.log().Info(std::string("boost ") + BoostKey(boost) + ": none owned, no shop to buy one");
+    hp::OpenBoostShop(*this, boost);
   }
   if (boost == BoostType::FiveBallsBoost)
     e.log().Info(std::string("GamePlay.Instance.GameStatus -> ") + GameStateName(GamePlay::GameStatus()));

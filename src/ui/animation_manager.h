@@ -19,7 +19,6 @@ class AnimationManager : public Component {
   Ref<GameObject> settings;  // on "Canvas" in the play scene: the settings menu
 
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
   // The end of the menu's appear animation.
@@ -40,7 +39,16 @@ class AnimationManager : public Component {
   void Quit();
   void PlaySoundButton();
 
-  // The boost buttons of the play scene: spend an owned boost while playing.
+  // The shops' controls (see ui/shops.h).
+  void BuyGems();
+  void Buy(GameObject* pack);
+  void BuyLifeShop();
+  void BuyLife(GameObject* control);
+  void OpenBoostShop(BoostType type);
+  void BuyBoost(BoostType type, int price);
+
+  // The boost buttons of the play scene: spend an owned boost while playing, or open the
+  // boost shop on one with none owned.
   void FiveBallsBoost() { UseBoost(BoostType::FiveBallsBoost); }
   void ColorBallBoost() { UseBoost(BoostType::ColorBallBoost); }
   void FireBallBoost() { UseBoost(BoostType::FireBallBoost); }
@@ -53,6 +61,8 @@ class AnimationManager : public Component {
   bool Named(std::string_view name) const;
   GameObject* Child(std::string_view path) const;
   void ShowChild(std::string_view path, bool shown) const;
+  // The rewarded-video offer shows only while the ad service can show a video.
+  void ShowVideoOffer() const;
   void ToggleChannel(GameObject* off, const char* key, bool music);
   void UseBoost(BoostType boost);
   void StartLevel();

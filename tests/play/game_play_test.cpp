@@ -41,7 +41,7 @@ TEST(GameState, SetterLogsChangesOnlyAndTheLatestResumeEndsThePause) {
   GamePlay::SetGameStatus(GameState::Pause);
   GamePlay::SetGameStatus(GameState::WaitAfterClose);
   EXPECT_EQ(log.Count("GAME_STATE -> WaitAfterClose"), 1);
-  EXPECT_EQ(log.Count("!!!! AdsEvents is null !!!"), 2);
+  EXPECT_EQ(log.Count("!!!! AdsEvents is null !!!"), 0) << "the ad hook hears each change";
   game->RunSeconds(0.5);
   GamePlay::SetGameStatus(GameState::WaitAfterClose);  // asked again half a second later
   EXPECT_EQ(log.Count("GAME_STATE -> WaitAfterClose"), 1);
