@@ -53,6 +53,12 @@ std::string UsageText() {
          "                   to check what counts while the game is away (lives)\n"
          "  --lang CODE      interface language: " + LanguageCodes() + "\n"
          "                   (default: the one chosen before, else the device's, else en)\n"
+         "  --store test-ok|test-fail|test-cancel\n"
+         "                   a stand-in store that answers every gem-pack purchase so, after 0.5 s\n"
+         "                   (default: none; the packs show as not available)\n"
+         "  --ads test-ok|test-fail\n"
+         "                   a stand-in ad service whose rewarded videos end so after 0.5 s\n"
+         "                   (default: none; no video is offered)\n"
          "  --dev            developer keys W, L, D, M\n"
          "  --help, --version\n"
          "script actions, one a line: shoot X Y | swap | boost five|color|fire | wait SECONDS |\n"
@@ -102,7 +108,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const bool takesValue = a == "--level" || a == "--shots" || a == "--out" || a == "--assets" ||
                             a == "--levels" || a == "--data-dir" || a == "--font" || a == "--seed" ||
                             a == "--renderer" || a == "--screen" || a == "--boosts" ||
-                            a == "--clock-offset" || a == "--lang" || a == "--scene" || botValue;
+                            a == "--clock-offset" || a == "--lang" || a == "--scene" || a == "--store" ||
+                            a == "--ads" || botValue;
     if (!takesValue) return {std::nullopt, "unknown option '" + a + "'"};
     if (!value(v)) return {std::nullopt, "option " + a + " needs a value"};
     long long n = 0;
@@ -158,6 +165,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--scene") {
       if (v != "menu" && v != "map" && v != "game") return {std::nullopt, "--scene needs menu, map or game, not '" + v + "'"};
       line.scene = v;
+    } else if (a == "--store") {
+      if (v != "test-ok" && v != "test-fail" && v != "test-cancel")
+        return {std::nullopt, "--store is test-ok, test-fail or test-cancel, not '" + v + "'"};
+      line.store = v;
+    } else if (a == "--ads") {
+      if (v != "test-ok" && v != "test-fail") return {std::nullopt, "--ads is test-ok or test-fail, not '" + v + "'"};
+      line.ads = v;
     } else if (a == "--lang") {
       if (!Quillon::LangFromName(v)) return {std::nullopt, "--lang needs one of " + LanguageCodes() + ", not '" + v + "'"};
       line.lang = v;
@@ -170,6 +184,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (line.scene != "game" && !headless) return {std::nullopt, "--scene is for headless runs (simulate, screenshot)"};
   if (line.scene != "game" && line.level)
     return {std::nullopt, "--level N plays level N in the scene game; it does not go with --scene " + line.scene};
+#ifdef __EMSCRIPTEN__
+  // A page has no command line of a player's: stand-in services are for desktop and headless runs.
+  if (!line.store.empty() || !line.ads.empty()) return {std::nullopt, "--store and --ads are for desktop and headless runs"};
+#endif
   if (line.mode == CommandLine::Mode::kSimulate) {
     if (!line.level && line.scene == "game") return {std::nullopt, "simulate needs --level N"};
     if (line.shots.empty()) return {std::nullopt, "simulate needs --shots FILE"};

@@ -21,6 +21,8 @@ struct CommandLine {
   std::filesystem::path font;
   std::string renderer;  // an SDL render driver for the window; empty: chosen by the game
   std::string lang;      // interface language code; empty: the stored choice or the device's
+  std::string store;     // the purchase service: empty (none present) or test-ok|test-fail|test-cancel
+  std::string ads;       // the ad service: empty (none present) or test-ok|test-fail
   std::uint64_t seed = 1;
   std::int64_t clockOffset = 0;  // seconds the wall clock of a headless run is moved on
   int screenWidth = 540, screenHeight = 960;  // of a headless run

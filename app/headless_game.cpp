@@ -123,6 +123,12 @@ std::unique_ptr<HeadlessGame> HeadlessGame::Start(HeadlessOptions options, std::
   FakeWallClock* clock = wallClock.get();
   eo.wallClock = std::move(wallClock);
   eo.deviceLanguage = std::make_unique<ScriptedDeviceLanguage>(options.deviceLanguage);
+  eo.purchases = options.purchases ? std::move(options.purchases) : MakePurchaseService(options.store);
+  eo.ads = options.adService ? std::move(options.adService) : MakeAdService(options.ads);
+  if (!eo.purchases || !eo.ads) {
+    if (error) *error = "unknown store '" + options.store + "' or ads '" + options.ads + "'";
+    return nullptr;
+  }
   if (!options.dataDir.empty()) {
     eo.settings = SettingsStore::Open(options.dataDir / "settings.db", [](const std::string& w) {
       std::fprintf(stderr, "warning: %s\n", w.c_str());
@@ -328,6 +334,7 @@ std::string HeadlessGame::ReportJson() const {
     << ", \"fire\": " << Owned(BoostType::FireBallBoost) << "},\n"
     << "  \"lives\": " << InitScript::Lifes << ",\n"
     << "  \"gems\": " << InitScript::Gems << ",\n"
+    << "  \"menus\": [" << ShownMenusJson() << "],\n"
     // The level's records as stored, this run's win included.
     << "  \"bestStars\": " << store.GetInt(StarsKey(level)) << ",\n"
     << "  \"bestScore\": " << store.GetInt(ScoreKey(level)) << ",\n"
@@ -338,6 +345,19 @@ std::string HeadlessGame::ReportJson() const {
     << "  \"board\": [" << BoardJson() << "]\n"
     << "}\n";
   return j.str();
+}
+
+std::string HeadlessGame::ShownMenusJson() const {
+  std::string out;
+  GameObject* canvas = engine_->Find("Canvas");
+  if (!canvas) return out;
+  for (const auto& child : canvas->children()) {
+    const GameObject* g = child.get();
+    // A panel is what pops in when it is shown.
+    if (!g || !g->activeInHierarchy() || !g->GetComponent<AppearAnimation>()) continue;
+    out += (out.empty() ? "\"" : ", \"") + g->name() + "\"";
+  }
+  return out;
 }
 
 std::string HeadlessGame::BoardJson() const {

@@ -47,6 +47,11 @@ struct HeadlessOptions {
   std::optional<int> boosts;       // owned of each kind at the start, in memory only
   // The wall clock stands at FakeWallClock::kStart plus this many seconds for the whole run.
   WallTime clockOffset = 0;
+  // The purchase and ad services by name (see MakePurchaseService, MakeAdService); empty:
+  // none present. Given objects take precedence, for tests that watch them.
+  std::string store, ads;
+  std::unique_ptr<PurchaseService> purchases;
+  std::unique_ptr<AdService> adService;
 };
 
 // The game without a display: a virtual clock, a fake wall clock, scripted input, a recording
@@ -89,6 +94,8 @@ class HeadlessGame {
   explicit HeadlessGame(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
   std::optional<std::string> Shoot(Vec2 world);
   std::string BoardJson() const;
+  // The names of the panels shown under "Canvas", in their order there.
+  std::string ShownMenusJson() const;
   int Owned(BoostType boost) const;
   std::unique_ptr<Engine> engine_;
   FakeWallClock* wallClock_ = nullptr;

@@ -51,6 +51,8 @@ std::unique_ptr<HeadlessGame> StartHeadless(const CommandLine& cl, std::string* 
   o.screenSize = {float(cl.screenWidth), float(cl.screenHeight)};
   o.boosts = cl.boosts;
   o.clockOffset = cl.clockOffset;
+  o.store = cl.store;
+  o.ads = cl.ads;
   return HeadlessGame::Start(std::move(o), error);
 }
 

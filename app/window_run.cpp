@@ -82,6 +82,8 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
   o.devKeys = cl.dev;
   o.deviceLanguage = std::make_unique<SdlDeviceLanguage>();
+  o.purchases = MakePurchaseService(cl.store);
+  o.ads = MakeAdService(cl.ads);
   o.settings = SettingsStore::Open(DataDir(cl) / "settings.db", [](const std::string& w) {
     std::fprintf(stderr, "warning: %s\n", w.c_str());
   });
