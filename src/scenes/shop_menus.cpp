@@ -27,6 +27,11 @@ void AddMessage(Engine& e, Ref<GameObject> contents, Vec2 at) {
 // A buy control: caption, and the price in gems at its right in its child "Price".
 UiButton& AddPricedButton(Engine& e, Ref<GameObject> contents, std::string name, int price, std::function<void()> click) {
   UiButton& buy = AddButton(e, contents, std::move(name), "buy", {0.5f, 0}, {0, 130}, std::move(click), {300, 82});
+  // The caption keeps to the left of the price.
+  if (GameObject* caption = buy.gameObject().Find("Text")) {
+    caption->GetComponent<UiRect>()->SetPosition({-44, 0});
+    caption->GetComponent<UiRect>()->SetSize({188, 74});
+  }
   AddImage(e, buy.gameObject().self(), "Gem", "gem", {1, 0.5f}, {-34, 0}, {34, 34});
   AddLabel(e, buy.gameObject().self(), "Price", std::to_string(price), {1, 0.5f}, {-70, 0}, 28)
       .gameObject()

@@ -196,7 +196,7 @@ void ShopAppears(AnimationManager& shop) {
       if (!pack) continue;
       // Greyed where nothing can be bought; a tap still says why.
       if (UiImage* look = pack->GetComponent<UiImage>())
-        look->SetColor(store.Available() ? Color::White() : Color{0.55f, 0.55f, 0.55f, 1});
+        look->SetColor(store.Available() ? Color::White() : Color{0.8f, 0.8f, 0.8f, 0.5f});
       if (UiLabel* price = LabelAt(pack, "Price")) {
         if (store.Available()) {
           price->SetText(store.PriceText(name));
