@@ -27,6 +27,8 @@ class PurchaseService {
   // Asks the store to sell one pack; done hears the answer later, from Poll. False, and no
   // answer to come, when the store is not there or is busy with another purchase.
   virtual bool Purchase(std::string pack, Done done) = 0;
+  // A purchase was asked for and has had no answer yet.
+  virtual bool Pending() const = 0;
   virtual void Poll(double now) = 0;
 };
 
@@ -36,6 +38,7 @@ class NoStore final : public PurchaseService {
   bool Available() const override { return false; }
   std::string PriceText(std::string_view) const override { return {}; }
   bool Purchase(std::string, Done) override { return false; }
+  bool Pending() const override { return false; }
   void Poll(double) override {}
 };
 
@@ -47,6 +50,7 @@ class ScriptedStore final : public PurchaseService {
   bool Available() const override { return true; }
   std::string PriceText(std::string_view) const override { return "test"; }
   bool Purchase(std::string pack, Done done) override;
+  bool Pending() const override { return bool(pending_); }
   // A request is timed from the first Poll after it, which comes in the frame it was made.
   void Poll(double now) override;
   // The pack asked for last, for tests.

@@ -106,24 +106,24 @@ void Buy(AnimationManager& shop, GameObject* pack) {
     return;
   }
   // One purchase at a time: the pending count is the one being bought.
-  if (InitScript::waitedPurchaseGems > 0) return;
+  if (store.Pending()) return;
   const UiLabel* count = LabelAt(pack, "Count");
   const std::optional<int> gems = count ? ShopNumber(count->text()) : std::nullopt;
   if (!gems || *gems <= 0) {
     e.log().Warning("gems shop: " + pack->name() + " shows no gem count");
     return;
   }
-  InitScript::waitedPurchaseGems = *gems;
   const std::string name = pack->name();
   Engine* engine = &e;  // owns the store, so it outlives every answer
   const bool asked = store.Purchase(name, [engine, shopRef = shop.SelfRef<AnimationManager>(), name](PurchaseResult r) {
     Answered(*engine, shopRef, name, r);
   });
   if (!asked) {
-    InitScript::waitedPurchaseGems = 0;
     Tell(shop, "purchase_failed");
     return;
   }
+  // Answers come from a later Poll, never from within Purchase.
+  InitScript::waitedPurchaseGems = *gems;
   e.log().Info("gems shop: asked the store for " + name + " (" + std::to_string(*gems) + " gems)");
   Tell(shop, "store_waiting");
 }
@@ -205,7 +205,7 @@ void ShopAppears(AnimationManager& shop) {
         }
       }
     }
-    Tell(shop, InitScript::waitedPurchaseGems > 0 ? "store_waiting" : "");
+    Tell(shop, store.Pending() ? "store_waiting" : "");
     if (UiLabel* reward = LabelAt(&panel, "Image/Video/Count"))
       if (const LevelEditorBase* config = LevelEditorBase::THIS.get()) reward->SetText("+" + std::to_string(config->rewardedGems));
   }
