@@ -47,13 +47,8 @@ void BuildContinue(Engine& e, Ref<GameObject> canvas) {
   // What the player owns, beside the price on the button.
   AddCashCounter(e, image, {0, 40});
   AddVideoOffer(e, image, RewardedAdsType::GetGoOn, "+" + std::to_string(AnimationManager::kVideoMoves), {0, -24});
-  UiButton& buy = AddButton(e, image, "Play", "continue", {0.5f, 0}, {0, 130}, On(menu, [](AnimationManager& m) { m.Play(); }),
-                            {300, 82});
-  AddImage(e, buy.gameObject().self(), "Gem", "gem", {1, 0.5f}, {-34, 0}, {34, 34});
-  AddLabel(e, buy.gameObject().self(), "Price", std::to_string(AnimationManager::kContinueGems), {1, 0.5f}, {-70, 0}, 28)
-      .gameObject()
-      .GetComponent<UiRect>()
-      ->SetSize({40, 40});
+  AddPricedButton(e, image, "Play", "continue", AnimationManager::kContinueGems,
+                  On(menu, [](AnimationManager& m) { m.Play(); }));
   AddButton(e, image, "Close", "to_map", {0.5f, 0}, {0, 48}, On(menu, [](AnimationManager& m) { m.CloseMenu(); }),
             {200, 64});
 }

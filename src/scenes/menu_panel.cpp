@@ -33,6 +33,22 @@ Ref<GameObject> AddCashCounter(Engine& e, Ref<GameObject> contents, Vec2 positio
   return cash;
 }
 
+UiButton& AddPricedButton(Engine& e, Ref<GameObject> contents, std::string name, std::string term, int price,
+                          std::function<void()> click) {
+  UiButton& buy = AddButton(e, contents, std::move(name), std::move(term), {0.5f, 0}, {0, 130}, std::move(click), {300, 82});
+  // The caption keeps to the left of the price.
+  if (GameObject* caption = buy.gameObject().Find("Text")) {
+    caption->GetComponent<UiRect>()->SetPosition({-44, 0});
+    caption->GetComponent<UiRect>()->SetSize({188, 74});
+  }
+  AddImage(e, buy.gameObject().self(), "Gem", "gem", {1, 0.5f}, {-34, 0}, {34, 34});
+  AddLabel(e, buy.gameObject().self(), "Price", std::to_string(price), {1, 0.5f}, {-70, 0}, 28)
+      .gameObject()
+      .GetComponent<UiRect>()
+      ->SetSize({44, 40});
+  return buy;
+}
+
 Ref<GameObject> AddVideoOffer(Engine& e, Ref<GameObject> contents, RewardedAdsType reward, std::string count,
                               Vec2 position) {
   Ref<GameObject> offer = MakeUiRect(e, contents, "Video", {0.5f, 0.5f}, position, {320, 60});

@@ -4,6 +4,7 @@
 
 #include "ads/ad_types.h"
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 namespace hp {
 
@@ -17,6 +18,9 @@ Ref<GameObject> Contents(Engine& engine, AnimationManager& menu);
 
 // The player's gems under a menu's contents, as "CashCounter" with the number in "Text".
 Ref<GameObject> AddCashCounter(Engine& engine, Ref<GameObject> contents, Vec2 position);
+// A buy control low on a menu: its caption, and the price in gems at its right in "Price".
+UiButton& AddPricedButton(Engine& engine, Ref<GameObject> contents, std::string name, std::string term, int price,
+                          std::function<void()> click);
 // The rewarded-video offer "Video" under a menu's contents: a tap plays a video that, watched
 // to the end, grants reward, which its label "Count" shows. It shows only where a video can
 // be shown (AnimationManager).

@@ -24,22 +24,6 @@ void AddMessage(Engine& e, Ref<GameObject> contents, Vec2 at) {
       ->SetSize({400, 34});
 }
 
-// A buy control: caption, and the price in gems at its right in its child "Price".
-UiButton& AddPricedButton(Engine& e, Ref<GameObject> contents, std::string name, int price, std::function<void()> click) {
-  UiButton& buy = AddButton(e, contents, std::move(name), "buy", {0.5f, 0}, {0, 130}, std::move(click), {300, 82});
-  // The caption keeps to the left of the price.
-  if (GameObject* caption = buy.gameObject().Find("Text")) {
-    caption->GetComponent<UiRect>()->SetPosition({-44, 0});
-    caption->GetComponent<UiRect>()->SetSize({188, 74});
-  }
-  AddImage(e, buy.gameObject().self(), "Gem", "gem", {1, 0.5f}, {-34, 0}, {34, 34});
-  AddLabel(e, buy.gameObject().self(), "Price", std::to_string(price), {1, 0.5f}, {-70, 0}, 28)
-      .gameObject()
-      .GetComponent<UiRect>()
-      ->SetSize({44, 40});
-  return buy;
-}
-
 void AddClose(Engine& e, Ref<GameObject> contents, AnimationManager& menu) {
   AddButton(e, contents, "Close", "close", {0.5f, 0}, {0, 48}, On(menu, [](AnimationManager& m) { m.CloseMenu(); }),
             {200, 64});
@@ -83,7 +67,7 @@ void BuildLiveShop(Engine& e, Ref<GameObject> canvas) {
   cash->GetComponent<UiRect>()->raycastTarget = false;
   AddImage(e, cash, "Gem", "gem", {0.5f, 0.5f}, {-34, 0}, {40, 40});
   AddLabel(e, cash, "Gems", "0", {0.5f, 0.5f}, {24, 0}, 32, kInk).gameObject().AddComponent<Counter>();
-  UiButton& buy = AddPricedButton(e, image, "Buy", kLivesRefillGems, {});
+  UiButton& buy = AddPricedButton(e, image, "Buy", "buy", kLivesRefillGems, {});
   buy.onClick = [m = menu.SelfRef<AnimationManager>(), control = buy.gameObject().self()] {
     if (AnimationManager* a = m.get()) a->BuyLife(control.get());
   };
@@ -105,7 +89,7 @@ void BuildBoostShop(Engine& e, Ref<GameObject> canvas) {
       AddTermLabel(e, image, "Description", "gives_5_moves", {0.5f, 0.5f}, {0, 36}, 28, kInk, 380).SelfRef<UiLabel>();
   AddCashCounter(e, image, {0, -14});
   AddMessage(e, image, {0, -56});
-  UiButton& buy = AddPricedButton(e, image, "Buy", kBoostGems[0], [s = shop.SelfRef<BoostShop>()] {
+  UiButton& buy = AddPricedButton(e, image, "Buy", "buy", kBoostGems[0], [s = shop.SelfRef<BoostShop>()] {
     if (BoostShop* b = s.get()) b->BuyBoost();
   });
   shop.price = buy.gameObject().Find("Price")->GetComponent<UiLabel>()->SelfRef<UiLabel>();
