@@ -100,6 +100,11 @@ Ref<GameObject> BuildCanvas(Engine& e) {
   AddTermLabel(e, bar, "ScoreCaption", "score", {0.55f, 0.5f}, {0, 22}, 22, Color::White(), 100);
   AddLabel(e, bar, "Score", "0", {0.55f, 0.5f}, {0, -12}, 36).gameObject().AddComponent<Counter>();
 
+  // The back key and the pause button open and close the settings menu during play.
+  AnimationManager& menus = canvas->AddComponent<AnimationManager>();
+  // On the top bar, made before every panel so that each covers it: a tap opens the gems shop.
+  AddGemsButton(e, canvas, menus, {0.5f, 1}, {136, -48})->GetComponent<UiRect>()->screenAnchored = true;
+
   const Color ink = Color::Rgb(0x5a3a1a);
   Ref<GameObject> pre = MakePanel(e, canvas, "PreTutorial", "goal");
   AddImage(e, pre, "Picture", "target_star", {0.5f, 0.5f}, {0, 20}, {110, 110});
@@ -140,11 +145,6 @@ Ref<GameObject> BuildCanvas(Engine& e) {
     marker.gameObject().GetComponent<UiRect>()->raycastTarget = false;
   }
 
-  // The back key and the pause button open and close the settings menu during play.
-  AnimationManager& menus = canvas->AddComponent<AnimationManager>();
-  // On the top bar, under the menus: a tap opens the gems shop.
-  AddGemsButton(e, canvas, menus, {0.5f, 1}, {136, -48})->GetComponent<UiRect>()->screenAnchored = true;
-  BuildGameMenus(e, canvas, menus);
   settings->AddComponent<UiButton>().onClick = [manager = menus.SelfRef<AnimationManager>()] {
     if (AnimationManager* m = manager.get()) m->ShowSettings(m->settings.get());
   };
@@ -195,7 +195,8 @@ Ref<GameObject> BuildCanvas(Engine& e) {
       .gameObject()
       .AddComponent<LIFESAddCounter>();
 
-  // The shops open over every other menu.
+  // The menus cover the whole HUD, and the shops open over every other menu.
+  BuildGameMenus(e, canvas, menus);
   BuildShops(e, canvas);
 
   Ref<GameObject> pots = e.CreateObject("CanvasPots");
