@@ -112,7 +112,7 @@ void AdsEvents::CheckRewardedAds() {
   }
 }
 
-bool AdsEvents::VideoAvailable() { return engine().ads().CanShowVideo(); }
+bool AdsEvents::VideoAvailable() const { return engine().ads().CanShowVideo(); }
 
 bool AdsEvents::ShowRewardedVideo(RewardedAdsType reward) {
   Engine& e = engine();

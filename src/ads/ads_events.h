@@ -36,7 +36,7 @@ class AdsEvents : public Component {
   void CheckRewardedAds();
 
   // Whether a video offer can be shown now.
-  bool VideoAvailable();
+  bool VideoAvailable() const;
   // A video offer was tapped: the video plays, and if it is watched to the end it grants
   // reward. False when no video can be shown.
   bool ShowRewardedVideo(RewardedAdsType reward);

@@ -5,10 +5,9 @@
 #include "ads/ad_types.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "ui/animation_manager.h"
 
 namespace hp {
-
-class AnimationManager;
 
 // A menu panel (see MakePanel) driven by its own AnimationManager, which is told when the
 // panel has appeared.
@@ -28,15 +27,6 @@ Ref<GameObject> AddVideoOffer(Engine& engine, Ref<GameObject> contents, Rewarded
                               Vec2 position);
 
 // A control's action on a menu's AnimationManager, for as long as the menu is there.
-template <typename F>
-std::function<void()> On(AnimationManager& menu, F action);
-
-}  // namespace hp
-
-#include "ui/animation_manager.h"
-
-namespace hp {
-
 template <typename F>
 std::function<void()> On(AnimationManager& menu, F action) {
   return [m = menu.SelfRef<AnimationManager>(), action] {

@@ -24,6 +24,14 @@ void AddMessage(Engine& e, Ref<GameObject> contents, Vec2 at) {
       ->SetSize({400, 34});
 }
 
+// The player's gems, following the balance every frame.
+void AddLiveCash(Engine& e, Ref<GameObject> contents, Vec2 at) {
+  Ref<GameObject> cash = MakeUiRect(e, contents, "CashCounter", {0.5f, 0.5f}, at, {160, 44});
+  cash->GetComponent<UiRect>()->raycastTarget = false;
+  AddImage(e, cash, "Gem", "gem", {0.5f, 0.5f}, {-34, 0}, {40, 40});
+  AddLabel(e, cash, "Gems", "0", {0.5f, 0.5f}, {24, 0}, 32, kInk).gameObject().AddComponent<Counter>();
+}
+
 void AddClose(Engine& e, Ref<GameObject> contents, AnimationManager& menu) {
   AddButton(e, contents, "Close", "close", {0.5f, 0}, {0, 48}, On(menu, [](AnimationManager& m) { m.CloseMenu(); }),
             {200, 64});
@@ -32,11 +40,7 @@ void AddClose(Engine& e, Ref<GameObject> contents, AnimationManager& menu) {
 void BuildGemsShop(Engine& e, Ref<GameObject> canvas) {
   AnimationManager& menu = MakeMenu(e, canvas, "GemsShop", "gems_shop", {460, 700});
   Ref<GameObject> image = Contents(e, menu);
-  Ref<GameObject> cash = MakeUiRect(e, image, "CashCounter", {0.5f, 0.5f}, {0, 236}, {160, 44});
-  cash->GetComponent<UiRect>()->raycastTarget = false;
-  AddImage(e, cash, "Gem", "gem", {0.5f, 0.5f}, {-34, 0}, {40, 40});
-  // Live: a pack credited while the shop is up shows at once.
-  AddLabel(e, cash, "Gems", "0", {0.5f, 0.5f}, {24, 0}, 32, kInk).gameObject().AddComponent<Counter>();
+  AddLiveCash(e, image, {0, 236});
   // The packs sit on the panel itself, as the store's controls are looked up: "GemsShop/Pack1".
   const Vec2 at[] = {{-104, 120}, {104, 120}, {-104, -48}, {104, -48}};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -63,10 +67,7 @@ void BuildLiveShop(Engine& e, Ref<GameObject> canvas) {
   Ref<GameObject> image = Contents(e, menu);
   AddImage(e, image, "Heart", "heart", {0.5f, 0.5f}, {0, 104}, {96, 96});
   AddTermLabel(e, image, "Description", "refill_lives", {0.5f, 0.5f}, {0, 30}, 30, kInk, 380);
-  Ref<GameObject> cash = MakeUiRect(e, image, "CashCounter", {0.5f, 0.5f}, {0, -20}, {160, 44});
-  cash->GetComponent<UiRect>()->raycastTarget = false;
-  AddImage(e, cash, "Gem", "gem", {0.5f, 0.5f}, {-34, 0}, {40, 40});
-  AddLabel(e, cash, "Gems", "0", {0.5f, 0.5f}, {24, 0}, 32, kInk).gameObject().AddComponent<Counter>();
+  AddLiveCash(e, image, {0, -20});
   UiButton& buy = AddPricedButton(e, image, "Buy", "buy", kLivesRefillGems, {});
   buy.onClick = [m = menu.SelfRef<AnimationManager>(), control = buy.gameObject().self()] {
     if (AnimationManager* a = m.get()) a->BuyLife(control.get());

@@ -300,7 +300,7 @@ void AnimationManager::UseBoost(BoostType boost) {
   if (store && store->Owned(boost) >= 1) {
     if (GamePlay::GameStatus() == GameState::Playing) store->SpendBoost(boost);
   } else {
-    hp::OpenBoostShop(*this, boost);
+    hp::OpenBoostShop(*this, boost);  // the click above was the shop's
   }
   if (boost == BoostType::FiveBallsBoost)
     e.log().Info(std::string("GamePlay.Instance.GameStatus -> ") + GameStateName(GamePlay::GameStatus()));
