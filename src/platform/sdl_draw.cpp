@@ -299,6 +299,10 @@ void SdlDraw::DrawInterface(Engine& engine) {
       switch (KindOf(*c)) {
         case Kind::kUiImage: {
           auto* image = static_cast<UiImage*>(c);
+          if (image->sprite().empty()) {
+            FillRect(r, image->color());
+            break;
+          }
           DrawSprite(image->sprite(), image->color(), r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
                      element.grow);
           break;
@@ -329,6 +333,15 @@ void SdlDraw::DrawInterface(Engine& engine) {
       }
     }
   }
+}
+
+void SdlDraw::FillRect(const UiRect::Rect& r, Color color) {
+  if (r.w <= 0 || r.h <= 0 || color.a <= 0) return;
+  const SDL_Color c = ToSdl(color);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  const SDL_FRect dst{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(renderer_, &dst);
 }
 
 void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,

@@ -111,6 +111,8 @@ class SdlDraw final : public RenderBackend {
   void DrawInterface(Engine& engine);
   // A picture w × h centred on (cx, cy); `grow` is how far an animation scales it, so the
   // texture is the one for its steady size, drawn scaled.
+  // A flat fill of the colour over a rectangle of the interface.
+  void FillRect(const UiRect::Rect& r, Color color);
   void DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
                   double angle, SDL_RendererFlip flip, float grow = 1);
   void FillRect(Color color, float x, float y, float w, float h);

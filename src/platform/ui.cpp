@@ -37,6 +37,7 @@ UiRect::Rect ScaledAbout(const UiRect::Rect& r, const UiRect::Rect& around, floa
 UiRect::Rect ReferenceRect(const GameObject& object) {
   const UiRect* rect = object.GetComponent<UiRect>();
   const GameObject* parent = object.parentPtr();
+  if (rect && rect->fillsScreen) return WholeScreen(object.engine());
   const UiRect::Rect outer = parent && parent->GetComponent<UiRect>() ? ReferenceRect(*parent)
                              : rect && rect->screenAnchored   ? WholeScreen(object.engine())
                                                               : kWholeReference;
@@ -134,7 +135,7 @@ void LayOutTree(GameObject& object, const Engine& engine, const UiRect::Rect* ou
   if (!object.activeSelf() || object.removing()) return;
   const UiRect* rect = object.GetComponent<UiRect>();
   const UiRect::Rect around = outer ? *outer : rect && rect->screenAnchored ? WholeScreen(engine) : kWholeReference;
-  const UiRect::Rect reference = rect ? PlaceIn(around, *rect) : around;
+  const UiRect::Rect reference = rect && rect->fillsScreen ? WholeScreen(engine) : rect ? PlaceIn(around, *rect) : around;
   const std::size_t depth = appearing.size();
   if (const AppearAnimation* a = RunningAppear(object))
     appearing.push_back({ToScreen(engine, reference), a->scale()});

@@ -44,6 +44,9 @@ class UiRect final : public Component {
   // reference screen, which lines up with the world's play area. A bar at the top stays at
   // the top of a tall phone.
   bool screenAnchored = false;
+  // Covers the whole screen wherever it sits (anchor, position and size aside): a shade
+  // behind a menu, on any screen shape and after a resize.
+  bool fillsScreen = false;
 
   // The element's rectangle in screen pixels (origin top-left): x, y, w, h.
   struct Rect {
@@ -111,7 +114,7 @@ class UiLabel final : public Component {
   bool outline_ = true;
 };
 
-// A picture filling its rectangle; nativeSize asks the layout to use the picture's size.
+// A picture filling its rectangle; with no picture, a flat fill of its colour.
 class UiImage final : public Component {
  public:
   const std::string& sprite() const { return sprite_; }

@@ -22,6 +22,8 @@
 #include "progress/lifes_add_counter.h"
 #include "progress/map_level_number.h"
 #include "scenes/project.h"
+#include "scenes/ads_setup.h"
+#include "scenes/shop_menus.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/camera_size.h"
@@ -310,6 +312,16 @@ void BuildTopBar(Engine& e, Ref<GameObject> canvas) {
   Ref<GameObject> gems = pill("GemsBar", {1, 1}, {-104, -52}, {184, 76});
   AddImage(e, gems, "Gem", "gem", {1, 0.5f}, {-42, 0}, {60, 60});
   counter(gems, "Gems", {0, 0.5f}, {62, 0}, {104, 44});
+
+  // The readouts open their shops.
+  AnimationManager* holder = canvas->GetComponent<AnimationManager>();
+  if (!holder) return;
+  gems->AddComponent<UiButton>().onClick = [h = holder->SelfRef<AnimationManager>()] {
+    if (AnimationManager* a = h.get()) a->BuyGems();
+  };
+  lifes->AddComponent<UiButton>().onClick = [h = holder->SelfRef<AnimationManager>()] {
+    if (AnimationManager* a = h.get()) a->BuyLifeShop();
+  };
 }
 
 // The pre-level menu: the level's number, best stars and goal, start and close, over the
@@ -318,13 +330,6 @@ void BuildMenuPlay(Engine& e, Ref<GameObject> canvas) {
   const Vec2 size{460, 560};
   Ref<GameObject> menu = MakePanel(e, canvas, "MenuPlay", "level", size);
   menu->GetComponent<UiRect>()->SetPosition({0, 20});
-  // The shade covers this screen and no more: every pixel more is drawn for nothing.
-  if (GameObject* shade = menu->Find("Shade"))
-    if (UiRect* rect = shade->GetComponent<UiRect>()) {
-      const UiScreenMapping mapping = UiMapping(e);
-      rect->SetPosition({0, -20});
-      rect->SetSize({e.screenSize().x / mapping.scale + 4, e.screenSize().y / mapping.scale + 4});
-    }
   auto& manager = menu->AddComponent<AnimationManager>();
   Ref<AnimationManager> menus = manager.SelfRef<AnimationManager>();
   if (AppearAnimation* appear = menu->GetComponent<AppearAnimation>())
@@ -434,6 +439,8 @@ void BuildMapScene(Engine& e) {
   canvas->AddComponent<AnimationManager>();  // the back key leaves the game from here
   BuildTopBar(e, canvas);
   BuildMenuPlay(e, canvas);
+  BuildShops(e, canvas);
+  AddAdsHook(e);
 }
 
 void RegisterMapScene(Engine& engine) { engine.RegisterScene("map", BuildMapScene); }

@@ -53,8 +53,9 @@ Ref<GameObject> MakePanel(Engine& engine, Ref<GameObject> canvas, std::string na
   panel->AddComponent<AppearAnimation>();
   // A dimmed screen behind the panel takes every press that misses the panel: nothing under
   // an open menu can be pressed, and no shot can be aimed through it.
-  Ref<GameObject> shade = MakeUiRect(engine, panel, "Shade", {0.5f, 0.5f}, {0, -40}, {4000, 4000});
-  shade->AddComponent<UiImage>().SetSprite("panel_shade");
+  Ref<GameObject> shade = MakeUiRect(engine, panel, "Shade", {0.5f, 0.5f}, {0, 0}, size);
+  shade->GetComponent<UiRect>()->fillsScreen = true;
+  shade->AddComponent<UiImage>().SetColor(Color::Rgb(0x0a0c24, 0.55f));
   Ref<GameObject> back = MakeUiRect(engine, panel, "Back", {0.5f, 0.5f}, {0, 0}, size);
   back->AddComponent<UiImage>().SetSprite("panel");
   // Clear of the frame's rounded corners.
