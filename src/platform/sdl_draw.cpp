@@ -29,6 +29,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir)
     : renderer_(renderer), sprites_(renderer, assetsDir), texts_(renderer, assetsDir) {
   SDL_RendererInfo info;
   software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  wholeFrames_ = !software_;
 }
 
 SdlDraw::~SdlDraw() = default;
@@ -40,13 +41,18 @@ void SdlDraw::DropCaches() {
   disc_.reset();
   ReleaseFreedMemory();
   expiredBytes_ = 0;
+  // The list names textures just freed.
+  damage_.Forget();
 }
 
 void SdlDraw::Draw(Engine& engine) {
-  Paint(engine);
+  Plan(engine);
+  list_.Run(renderer_);
+  ExpireCaches(true);
   sprites_.TakeFailedTexture();
   // Whatever DrawIfChanged compares against is no longer on the target.
   drawnValid_ = false;
+  damage_.Forget();
 }
 
 SdlDraw::PictureKey SdlDraw::KeyOf(Engine& engine) const {
@@ -70,15 +76,43 @@ bool SdlDraw::DrawIfChanged(Engine& engine) {
     ExpireCaches(false);
     return false;
   }
+  const bool sameEngine = lookedAt_.engine == key.engine;
   lookedAt_ = key;
-  Paint(engine);
+  Plan(engine);
+  // The target holds the last frame drawn, where this one lands the same way.
+  const bool shown = drawnValid_ && sameEngine && !wholeFrames_ && outputW_ == drawnOutputW_ &&
+                     outputH_ == drawnOutputH_ && grid_.viewportX == drawnGrid_.viewportX &&
+                     grid_.viewportY == drawnGrid_.viewportY && grid_.scaleX == drawnGrid_.scaleX &&
+                     grid_.scaleY == drawnGrid_.scaleY && screen_.x0 == drawnScreen_.x0 &&
+                     screen_.y0 == drawnScreen_.y0 && screen_.x1 == drawnScreen_.x1 && screen_.y1 == drawnScreen_.y1;
+  if (wholeFrames_) {
+    plan_.whole = true;
+  } else {
+    damage_.Compare(list_.marks(), screen_, grid_, shown, plan_);
+  }
+  lastDraw_ = {};
+  if (plan_.whole) {
+    list_.Run(renderer_);
+    lastDraw_ = {(long long)outputW_ * outputH_, true};
+  } else {
+    for (const ClipGrid::Clip& clip : plan_.clips) {
+      list_.Run(renderer_, clip);
+      lastDraw_.pixels += clip.outer.Intersection(screen_).Area();
+    }
+  }
+  ExpireCaches(true);
+  drawnGrid_ = grid_;
+  drawnScreen_ = screen_;
+  drawnOutputW_ = outputW_;
+  drawnOutputH_ = outputH_;
   // A placeholder drawn for a picture that could not be made is not the picture: the next
   // frame draws again, and so tries again, though nothing changes.
   drawnValid_ = !sprites_.TakeFailedTexture();
-  return true;
+  if (!drawnValid_) damage_.Forget();
+  return plan_.whole || !plan_.clips.empty();
 }
 
-void SdlDraw::Paint(Engine& engine) {
+void SdlDraw::Plan(Engine& engine) {
   // What is drawn now is used now, not in a frame still to be ended.
   EndStillFrames();
   log_ = &engine.log();
@@ -88,6 +122,20 @@ void SdlDraw::Paint(Engine& engine) {
   SDL_RenderGetScale(renderer_, &sx, &sy);
   density_ = std::clamp(std::min(sx, sy), 0.25f, 4.0f);
   outputScale_ = {sx, sy};
+  // The viewport in output pixels: SDL hands it out in its own units, rounded, so it is read
+  // at a scale of 1 and the scale put back as it was.
+  SDL_Rect viewport{};
+  SDL_RenderSetScale(renderer_, 1, 1);
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_RenderSetScale(renderer_, sx, sy);
+  outputW_ = outputH_ = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputW_, &outputH_);
+  grid_ = {viewport.x, viewport.y, sx, sy};
+  // A pixel more each way: outside the viewport nothing is drawn in any case.
+  screen_ = PixelRect{viewport.x - 1, viewport.y - 1, viewport.x + viewport.w + 1, viewport.y + viewport.h + 1}
+                .Intersection({0, 0, outputW_, outputH_});
+  list_.Begin(sx, sy, viewport.x, viewport.y);
+
   const Camera* camera = engine.mainCamera();
   Color back = camera ? camera->background() : kNoCameraBackground;
   back.a = 1;
@@ -99,22 +147,18 @@ void SdlDraw::Paint(Engine& engine) {
   std::size_t from = 0;
   const bool whole = FillsOutput(screen);
   const std::size_t cover = whole ? CoveringItem(engine) : items_.size();
+  const PixelRect output{0, 0, outputW_, outputH_};
   if (cover < items_.size()) {
     from = cover;  // an opaque picture over every pixel: nothing drawn before it would show
   } else if (whole) {
-    const SDL_Color c = ToSdl(back);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer_);
+    list_.Clear(kClearId, ToSdl(back), output);
   } else {
     // Outside the screen (the letterbox bars) stays black.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    FillRect(back, 0, 0, screen.x, screen.y);
+    list_.Clear(kClearId, {0, 0, 0, 255}, output);
+    FillRect(kScreenFillId, back, 0, 0, screen.x, screen.y);
   }
   DrawWorld(engine, from);
   DrawInterface(engine);
-
-  ExpireCaches(true);
 }
 
 bool SdlDraw::FillsOutput(Vec2 screen) const {
@@ -250,16 +294,17 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
       const float w = s->size().x * std::abs(scale.x) * ppu, h = s->size().y * std::abs(scale.y) * ppu;
       if (w <= 0 || h <= 0 || !OnScreen(at.x, at.y, w, h, screen)) continue;
       const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
-      DrawSprite(s->sprite(), s->color(), at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
+      DrawSprite(IdOf(*s), s->sprite(), s->color(), at.x, at.y, w, h, angle, SDL_RendererFlip(flip));
     } else if (item.kind == Kind::kLine) {
       auto* l = static_cast<LineRenderer*>(item.component);
-      std::vector<Vec2> points;
+      std::vector<Vec2>& points = linePoints_;
+      points.clear();
       for (const Vec3& p : l->positions()) points.push_back(camera->WorldToScreenPoint(p));
-      DrawLine(points, l->width() * ppu, l->color());
+      DrawLine(IdOf(*l), points, l->width() * ppu, l->color());
     } else if (item.kind == Kind::kText) {
       auto* t = static_cast<TextMesh*>(item.component);
-      DrawText(t->text(), t->height() * std::abs(scale.y) * ppu, 1, {t->color(), t->outline(), TextAlign::kCenter}, 0,
-               at.x, at.y, angle);
+      DrawText(IdOf(*t), t->text(), t->height() * std::abs(scale.y) * ppu, 1,
+               {t->color(), t->outline(), TextAlign::kCenter}, 0, at.x, at.y, angle);
     } else if (item.kind == Kind::kParticles) {
       auto* p = static_cast<ParticleBurst*>(item.component);
       if (p->particles().empty() || p->lifetime <= 0) continue;
@@ -269,18 +314,20 @@ void SdlDraw::DrawWorld(Engine& engine, std::size_t from) {
       SDL_Texture* disc = Disc();
       if (!disc || d <= 0) continue;
       // Only the size: the tint fades every frame.
+      bool exact = false;
       if (software_)
-        if (SDL_Texture* exact = discSizes_.Get(renderer_, disc, {OutputWidth(d), OutputHeight(d)}, frame_))
-          disc = exact;
-      const SDL_Color sc = ToSdl(c);
-      SDL_SetTextureColorMod(disc, sc.r, sc.g, sc.b);
-      SDL_SetTextureAlphaMod(disc, sc.a);
+        if (SDL_Texture* copy = discSizes_.Get(renderer_, disc, {OutputWidth(d), OutputHeight(d)}, frame_)) {
+          disc = copy;
+          exact = true;
+        }
       const Vec3 origin = pose.position;
+      dots_.clear();
       for (const auto& dot : p->particles()) {
         const Vec2 q = camera->WorldToScreenPoint(origin + Vec3(dot.position));
-        const SDL_FRect dst{q.x - d * 0.5f, q.y - d * 0.5f, d, d};
-        SDL_RenderCopyF(renderer_, disc, nullptr, &dst);
+        dots_.push_back({q.x - d * 0.5f, q.y - d * 0.5f, d, d});
       }
+      list_.Dots(IdOf(*p), disc, Digest().Add(std::string_view("disc")).Add(std::uint64_t(exact)).value(), ToSdl(c),
+                 dots_);
     }
   }
 }
@@ -300,11 +347,12 @@ void SdlDraw::DrawInterface(Engine& engine) {
         case Kind::kUiImage: {
           auto* image = static_cast<UiImage*>(c);
           if (image->sprite().empty()) {
-            FillRect(r, image->color());
+            // A flat fill of its colour.
+            if (image->color().a > 0) FillRect(IdOf(*image), image->color(), r.x, r.y, r.w, r.h);
             break;
           }
-          DrawSprite(image->sprite(), image->color(), r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0, SDL_FLIP_NONE,
-                     element.grow);
+          DrawSprite(IdOf(*image), image->sprite(), image->color(), r.x + r.w * 0.5f, r.y + r.h * 0.5f, r.w, r.h, 0,
+                     SDL_FLIP_NONE, element.grow);
           break;
         }
         case Kind::kUiLabel: {
@@ -318,14 +366,14 @@ void SdlDraw::DrawInterface(Engine& engine) {
           const float pixels = texts_.FittingPixels(label->text(), label->fontSize() * mapping.scale * density_,
                                                     label->outline(), r.w / grow * density_, r.h / grow * density_) /
                                density_;
-          DrawText(label->text(), pixels, grow, {label->color(), label->outline(), align}, r.w / grow, x,
+          DrawText(IdOf(*label), label->text(), pixels, grow, {label->color(), label->outline(), align}, r.w / grow, x,
                    r.y + r.h * 0.5f, 0);
           break;
         }
         case Kind::kUiSlider: {
           auto* slider = static_cast<UiSlider*>(c);
-          FillRect(slider->back(), r.x, r.y, r.w, r.h);
-          FillRect(slider->fill(), r.x, r.y, r.w * std::clamp(slider->value(), 0.0f, 1.0f), r.h);
+          FillRect(IdOf(*slider, 0), slider->back(), r.x, r.y, r.w, r.h);
+          FillRect(IdOf(*slider, 1), slider->fill(), r.x, r.y, r.w * std::clamp(slider->value(), 0.0f, 1.0f), r.h);
           break;
         }
         default:
@@ -335,17 +383,8 @@ void SdlDraw::DrawInterface(Engine& engine) {
   }
 }
 
-void SdlDraw::FillRect(const UiRect::Rect& r, Color color) {
-  if (r.w <= 0 || r.h <= 0 || color.a <= 0) return;
-  const SDL_Color c = ToSdl(color);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  const SDL_FRect dst{r.x, r.y, r.w, r.h};
-  SDL_RenderFillRectF(renderer_, &dst);
-}
-
-void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
-                         double angle, SDL_RendererFlip flip, float grow) {
+void SdlDraw::DrawSprite(std::uint64_t id, const std::string& sprite, Color color, float cx, float cy, float w,
+                         float h, double angle, SDL_RendererFlip flip, float grow) {
   if (w <= 0 || h <= 0) return;
   const float steady = grow > 0 ? density_ / grow : density_;
   const bool plain = angle == 0 && flip == SDL_FLIP_NONE;
@@ -353,40 +392,35 @@ void SdlDraw::DrawSprite(const std::string& sprite, Color color, float cx, float
   DrawnAs as;
   if (software_ && plain) as = {OutputWidth(w), OutputHeight(h), c};
   const DrawnTexture drawn = sprites_.Get(sprite, w * steady, h * steady, as);
-  SDL_Texture* texture = drawn.texture;
-  if (!texture) return;
-  if (drawn.baked) c = {255, 255, 255, 255};
-  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(texture, c.a);
-  // Blending opaque pixels gives the pixels themselves, at many times the software cost.
-  SDL_SetTextureBlendMode(texture, software_ && drawn.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
-  if (plain) {
-    SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-  } else {
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+  if (!drawn.texture) return;
+  // The texture's pixels follow from the picture and the size asked for, and for a copy made
+  // for how it is drawn, from that too.
+  Digest content;
+  content.Add(std::string_view(sprite)).Add(w * steady).Add(h * steady).Add(std::uint64_t(drawn.baked));
+  if (drawn.baked) {
+    content.Add(as.tint);
+    c = {255, 255, 255, 255};
   }
+  // Blending opaque pixels gives the pixels themselves, at many times the software cost.
+  const SDL_BlendMode blend = software_ && drawn.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+  list_.Copy(id, drawn.texture, content.value(), c, blend, dst, angle, flip);
 }
 
-void SdlDraw::FillRect(Color color, float x, float y, float w, float h) {
+void SdlDraw::FillRect(std::uint64_t id, Color color, float x, float y, float w, float h) {
   if (w <= 0 || h <= 0) return;
-  const SDL_Color c = ToSdl(color);
-  // Blending an opaque colour gives the colour itself; the software renderer's plain fill is
-  // many times faster than its blended one.
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  const SDL_FRect rect{x, y, w, h};
-  SDL_RenderFillRectF(renderer_, &rect);
+  list_.Fill(id, ToSdl(color), {x, y, w, h});
 }
 
-void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color) {
+void SdlDraw::DrawLine(std::uint64_t id, const std::vector<Vec2>& input, float width, Color color) {
   std::vector<Vec2> points;
   for (const Vec2& p : input)
     if (points.empty() || !PointsEqual(points.back(), p)) points.push_back(p);
   if (points.size() < 2 || width <= 0) return;
   const float half = width * 0.5f;
   const SDL_Color c = ToSdl(color);
-  std::vector<SDL_Vertex> vertices;
+  std::vector<SDL_Vertex>& vertices = vertices_;
+  vertices.clear();
   const std::size_t n = points.size();
   auto normal = [&](std::size_t i) {  // of the segment from point i to i + 1
     const Vec2 d = Normalized(points[i + 1] - points[i]);
@@ -410,33 +444,39 @@ void SdlDraw::DrawLine(const std::vector<Vec2>& input, float width, Color color)
     vertices.push_back({{l.x, l.y}, c, {0, 0}});
     vertices.push_back({{r.x, r.y}, c, {0, 0}});
   }
-  std::vector<int> indices;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  std::vector<int>& indices = indices_;
+  indices.clear();
   for (int i = 0; i + 1 < int(n); ++i) {
     const int k = 2 * i;
     for (int v : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) indices.push_back(v);
   }
-  SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+  list_.Geometry(id, vertices, indices);
 }
 
-void SdlDraw::DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
-                       float x, float y, double angle) {
+void SdlDraw::DrawText(std::uint64_t id, const std::string& text, float pixels, float grow, const TextStyle& style,
+                       float wrapWidth, float x, float y, double angle) {
   const float exact = pixels * density_;
   if (text.empty() || exact < 2 || grow <= 0) return;
   const int size = TextCache::FontSizeFor(exact);
   const float fit = exact / float(size);  // texture pixels to output pixels
-  TextCache::Text* t = texts_.Get({text, size, style.color, style.outline, style.align, int(wrapWidth * density_ / fit)});
+  const TextCache::Request request{text, size, style.color, style.outline, style.align, int(wrapWidth * density_ / fit)};
+  TextCache::Text* t = texts_.Get(request);
   if (!t) return;
   const float k = fit * grow / density_;
   const float w = float(t->width) * k, h = float(t->height) * k;
   const float left = style.align == TextAlign::kLeft ? x : style.align == TextAlign::kRight ? x - w : x - w * 0.5f;
   const Uint8 alpha = Channel(style.color.a);
   DrawnTexture drawn{t->texture.get(), false};
-  if (software_ && angle == 0) drawn = texts_.Drawn(*t, {OutputWidth(w), OutputHeight(h), {255, 255, 255, alpha}});
-  SDL_Texture* texture = drawn.texture;
-  SDL_SetTextureAlphaMod(texture, drawn.baked ? 255 : alpha);
+  const DrawnAs as{OutputWidth(w), OutputHeight(h), {255, 255, 255, alpha}};
+  if (software_ && angle == 0) drawn = texts_.Drawn(*t, as);
+  if (!drawn.texture) return;
+  Digest content;
+  content.Add(std::string_view(text)).Add(std::uint64_t(size)).Add(ToSdl(style.color)).Add(std::uint64_t(style.outline));
+  content.Add(std::uint64_t(style.align)).Add(std::uint64_t(request.wrapWidth)).Add(std::uint64_t(drawn.baked));
+  if (drawn.baked) content.Add(as.tint);
   const SDL_FRect dst{left, y - h * 0.5f, w, h};
-  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+  list_.Copy(id, drawn.texture, content.value(), {255, 255, 255, drawn.baked ? Uint8(255) : alpha},
+             SDL_BLENDMODE_BLEND, dst, angle, SDL_FLIP_NONE, true);
 }
 
 SDL_Texture* SdlDraw::Disc() {

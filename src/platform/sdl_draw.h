@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/draw_list.h"
 #include "platform/exact_sizes.h"
+#include "platform/frame_damage.h"
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/sdl_library.h"
@@ -26,6 +28,11 @@ class Log;
 
 // Draws an engine frame onto an SDL renderer in the engine's screen pixels: the world through
 // the main camera, then the canvases. Does not present.
+//
+// A frame is first written down as a list of drawing calls (DrawList), then drawn. On SDL's
+// software renderer, whose target keeps the last frame, DrawIfChanged draws only where the
+// calls differ from those of the frame it drew last (FrameDamage), under clips: every pixel
+// comes out as a whole redraw would make it, at the cost of what changed on screen.
 class SdlDraw final : public RenderBackend {
  public:
   SdlDraw(SDL_Renderer* renderer, std::filesystem::path assetsDir);
@@ -33,11 +40,22 @@ class SdlDraw final : public RenderBackend {
   void Draw(Engine& engine) override;
   // Draws the frame unless nothing it is drawn from changed since the last call; true when it
   // drew. The engine notes every change to what is drawn (its revisions); a frame with none
-  // noted, the same screen and no body moving shows the picture already on the target.
+  // noted, the same screen and no body moving shows the picture already on the target, and
+  // so does one whose drawing calls are all those of the last. On the software renderer only
+  // the damaged part of the target is drawn again.
   bool DrawIfChanged(Engine& engine);
-  // The next DrawIfChanged draws whatever it finds: what was shown is gone or stale (the
-  // window was exposed or resized, the renderer lost its targets).
+  // The next DrawIfChanged draws whatever it finds, all of it: what was shown is gone or
+  // stale (the window was exposed or resized, the renderer lost its targets).
   void Invalidate() { drawnValid_ = false; }
+  // Draws every frame whole, as a renderer that keeps no picture needs (on by default for all
+  // but the software renderer).
+  void SetWholeFrames(bool whole) { wholeFrames_ = whole || !software_; }
+  // What the last DrawIfChanged that drew put down: output pixels drawn, and whether all.
+  struct LastDraw {
+    long long pixels = 0;
+    bool whole = false;
+  };
+  const LastDraw& lastDraw() const { return lastDraw_; }
   // The font for every text; the default is DejaVu Sans Bold (or Regular) from the system.
   void SetFontFile(std::filesystem::path path) {
     texts_.SetFontFile(std::move(path));
@@ -94,8 +112,12 @@ class SdlDraw final : public RenderBackend {
   };
   // What a component draws, by its type; noted on the component at the first look.
   static Kind KindOf(Component& c);
-  // The whole frame.
-  void Paint(Engine& engine);
+  // The whole frame into list_, with where the renderer's units land into grid_ and the output
+  // pixels the screen covers into screen_.
+  void Plan(Engine& engine);
+  // The ids of the calls: one per component and part; the clear and the screen's fill below.
+  static constexpr std::uint64_t kClearId = 1, kScreenFillId = 2;
+  static std::uint64_t IdOf(const Component& c, std::uint64_t part = 0) { return (c.serial_ + 1) * 4 + part; }
   struct Item {
     int layer;
     int order;
@@ -111,16 +133,14 @@ class SdlDraw final : public RenderBackend {
   void DrawInterface(Engine& engine);
   // A picture w × h centred on (cx, cy); `grow` is how far an animation scales it, so the
   // texture is the one for its steady size, drawn scaled.
-  // A flat fill of the colour over a rectangle of the interface.
-  void FillRect(const UiRect::Rect& r, Color color);
-  void DrawSprite(const std::string& sprite, Color color, float cx, float cy, float w, float h,
+  void DrawSprite(std::uint64_t id, const std::string& sprite, Color color, float cx, float cy, float w, float h,
                   double angle, SDL_RendererFlip flip, float grow = 1);
-  void FillRect(Color color, float x, float y, float w, float h);
-  void DrawLine(const std::vector<Vec2>& points, float width, Color color);
+  void FillRect(std::uint64_t id, Color color, float x, float y, float w, float h);
+  void DrawLine(std::uint64_t id, const std::vector<Vec2>& points, float width, Color color);
   // Text of `pixels` drawing pixels, then scaled by `grow`, wrapped at `wrapWidth` (0: only at
   // line breaks); (x, y) is its left, centre or right end by the alignment, at mid-height.
-  void DrawText(const std::string& text, float pixels, float grow, const TextStyle& style, float wrapWidth,
-                float x, float y, double angle);
+  void DrawText(std::uint64_t id, const std::string& text, float pixels, float grow, const TextStyle& style,
+                float wrapWidth, float x, float y, double angle);
   SDL_Texture* Disc();
   // The output pixels the renderer fills for a copy of width w: it scales, then truncates.
   int OutputWidth(float w) const { return int(w * outputScale_.x); }
@@ -160,6 +180,23 @@ class SdlDraw final : public RenderBackend {
   static bool SameKey(const PictureKey& a, const PictureKey& b);
   PictureKey lookedAt_{};  // at the last draw
   bool drawnValid_ = false;
+  // The frame's calls, and what of them differs from the last drawn.
+  DrawList list_;
+  FrameDamage damage_;
+  FrameDamage::Plan plan_;
+  ClipGrid grid_;
+  PixelRect screen_;  // output pixels: the viewport
+  // Where the last drawn frame landed: another grid or output is another picture.
+  ClipGrid drawnGrid_;
+  PixelRect drawnScreen_;
+  int outputW_ = 0, outputH_ = 0, drawnOutputW_ = 0, drawnOutputH_ = 0;
+  bool wholeFrames_ = true;
+  LastDraw lastDraw_;
+  // This frame's, kept for their capacity.
+  std::vector<Vec2> linePoints_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<SDL_FRect> dots_;
 };
 
 }  // namespace hp

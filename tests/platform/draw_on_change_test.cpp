@@ -113,6 +113,10 @@ TEST_F(DrawOnChange, AStillPictureKeepsItsTexturesAndTheUnusedOnesStillExpire) {
 
 TEST_F(DrawOnChange, EveryVisibleChangeDrawsAgainOnce) {
   GameObject& box = sprite_->gameObject();
+  // Pictures over either edge of the box, so that its place in the drawing order shows: one
+  // later in its layer, one in the layer above.
+  testing::AddSprite(engine_, "white", {0.8f, 0}, kGreen, 2);
+  testing::AddSprite(engine_, "white", {-0.8f, 0}, kGreen, 3).SetSortingLayer("Front");
   const struct {
     const char* what;
     std::function<void()> change;
@@ -176,12 +180,12 @@ TEST_F(DrawOnChange, APanelPoppingInAndABodyInFlightDrawEveryFrame) {
   EXPECT_FALSE(Frame());
 
   // Frames of 1/60 s between steps of 1/50 s: some frames have no step, and the body is
-  // drawn further along its last one all the same.
+  // drawn further along its last one all the same (at some 5 pixels a frame).
   GameObject& ball = sprite_->gameObject();
   ball.AddComponent<CircleCollider2D>();
   auto& body = ball.AddComponent<Rigidbody2D>();
   body.gravityScale = 0;
-  body.SetVelocity({0.5f, 0});
+  body.SetVelocity({3, 0});
   drawn = 0;
   Frame();  // the body is made
   for (int i = 0; i < 30; ++i) drawn += Frame();
@@ -204,21 +208,29 @@ TEST_F(DrawOnChange, WhatIsDrawnIsTheNewPicture) {
   EXPECT_TRUE(testing::Near(Pixel({-2, 0}), kGreen));
 }
 
-// The engine's notes decide alone: what sets a value to what it was notes nothing and draws
-// nothing; a change the engine notes draws once, even where nobody sees it (off the screen,
-// a tag), and then the picture stands again.
-TEST_F(DrawOnChange, OnlyNotedChangesDraw) {
+// The engine's notes say when to look: what sets a value to what it was notes nothing and
+// draws nothing. A change it notes that leaves every drawing call as it was (a picture off the
+// screen, a tag, a picture moved to where it was) draws nothing either.
+TEST_F(DrawOnChange, OnlyChangesOnScreenDraw) {
   ASSERT_TRUE(Frame());
+  // The next look at the pictures finds them copied for the size they are drawn at, which
+  // draws them again; from then on they stand.
+  sprite_->gameObject().SetTag("Box");
+  Frame();
   sprite_->SetColor(sprite_->color());
   sprite_->SetSprite(sprite_->sprite());
   EXPECT_FALSE(Frame()) << "the same values again";
   auto far = engine_.CreateObject("far");
   far->AddComponent<SpriteRenderer>().SetSprite("white");
   far->SetPosition({40, 0});
-  EXPECT_TRUE(Frame());
-  EXPECT_FALSE(Frame());
+  EXPECT_FALSE(Frame()) << "off the screen";
   sprite_->gameObject().SetTag("Ball");
-  EXPECT_TRUE(Frame());
+  EXPECT_FALSE(Frame()) << "a tag";
+  sprite_->gameObject().SetPosition({1, 0});
+  sprite_->gameObject().SetPosition({0, 0});
+  EXPECT_FALSE(Frame()) << "moved there and back";
+  far->SetPosition({0, 1});
+  EXPECT_TRUE(Frame()) << "onto the screen";
   EXPECT_FALSE(Frame());
 }
 
