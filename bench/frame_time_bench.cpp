@@ -1,7 +1,8 @@
 // Frame times of the tallest shipped level: a headless frame at rest and during a pop and fall
 // (median and p99 of CPU time per frame, the latter also drawn into SDL's software renderer),
-// a still screen's frames with drawing, and a whole scripted game of level 20 (game seconds per
-// second of CPU).
+// a still screen's frames with drawing, a drawn frame of a shot in flight over a full board,
+// the least a frame composed of cached layers would cost there, and a whole scripted game of
+// level 20 (game seconds per second of CPU).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -23,6 +24,7 @@
 #include "play/ball.h"
 #include "play/game_play.h"
 #include "play/main_script.h"
+#include "platform/camera.h"
 #include "platform/sdl_draw.h"
 #include "platform/sdl_library.h"
 
@@ -115,6 +117,59 @@ BENCHMARK(BM_PopAndFallFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PopAndFallFrameDrawn(benchmark::State& state) { PopAndFall(state, true); }
 BENCHMARK(BM_PopAndFallFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every frame of a shot's flight, off the wall, under the full board of the pop and fall, drawn
+// into the software renderer: the HUD, the field and the supply stand while the shot moves.
+void BM_ShotInFlightFrameDrawn(benchmark::State& state) {
+  const std::filesystem::path levels = hp::bench::WritePopBoard("hexpop-frame-time-bench");
+  std::vector<double> frames;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = OpenLevel(1, true, nullptr, levels);
+    hp::GameObject* box = game ? hp::mainscript::Instance->boxCatapult.get() : nullptr;
+    hp::GameObject* held = box ? box->GetComponent<hp::Grid>()->Busy() : nullptr;
+    if (!held) return state.SkipWithError("no shot to fire");
+    hp::Ref<hp::GameObject> shot = held->self();
+    const hp::Vec2 at = game->engine().mainCamera()->WorldToScreenPoint({3.9f, -1.0f, 0});
+    game->input().Press(at);
+    game->input().Release(at);
+    game->RunFrames(2);
+    state.ResumeTiming();
+    for (int i = 0; i < 600 && shot && shot->GetComponent<hp::ball>()->newBall; ++i) {
+      const double t0 = ThreadCpuSeconds();
+      game->RunFrames(1);
+      frames.push_back(ThreadCpuSeconds() - t0);
+    }
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = double(frames.size()) / double(state.iterations());
+  ReportPercentiles(state, frames);
+}
+BENCHMARK(BM_ShotInFlightFrameDrawn)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The floor of the other way to draw only what moves: the still layers composed into a texture
+// of the screen's size, copied whole into the software renderer's 540 × 960 picture each frame
+// before what moves is drawn over it.
+void BM_ScreenTextureCopy(benchmark::State& state) {
+  hp::SdlLibrary library;
+  hp::SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32));
+  hp::SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(surface.get()));
+  hp::SdlPtr<SDL_Texture> layer(
+      SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 540, 960));
+  if (!layer) return state.SkipWithError("no target texture");
+  SDL_SetTextureBlendMode(layer.get(), SDL_BLENDMODE_NONE);
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const double t0 = ThreadCpuSeconds();
+    SDL_RenderCopy(renderer.get(), layer.get(), nullptr, nullptr);
+    SDL_RenderFlush(renderer.get());
+    frames.push_back(ThreadCpuSeconds() - t0);
+  }
+  ReportPercentiles(state, frames);
+}
+BENCHMARK(BM_ScreenTextureCopy)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The forty-shot script on level 20 to its end, as `simulate` plays it.
 void BM_Level20ScriptedGame(benchmark::State& state) {
