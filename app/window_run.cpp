@@ -173,10 +173,20 @@ void LoopWindow(std::unique_ptr<WindowRun> run) {
   if (!run->Step()) return;
   const auto start = FramePacer::Clock::now();
   const std::uint64_t first = run->frames();
+  // With --dev, the frames run and presented so far, once a second of the loop, so that a
+  // measuring script can take any stretch of whole seconds.
+  int reported = 0;
   for (;;) {
     pacer.WaitForNextFrame(run->engine().targetFrameRate(),
                            [&](FramePacer::Clock::time_point due) { run->window().SleepUntil(due); });
     if (!run->Step()) break;
+    if (!run->dev()) continue;
+    const auto second = std::chrono::duration_cast<std::chrono::seconds>(FramePacer::Clock::now() - start).count();
+    if (second <= reported) continue;
+    reported = int(second);
+    std::fprintf(stderr, "dev: at %d s: %llu frames run, %llu presented\n", reported,
+                 static_cast<unsigned long long>(run->frames()),
+                 static_cast<unsigned long long>(run->window().presentedFrames()));
   }
   if (run->dev()) {
     const double seconds = std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
