@@ -25,9 +25,11 @@ hexpop=$1 level=$2 mode=$3
 shift 3
 data=$(mktemp -d)
 log=$(mktemp)
-# Nanoseconds on a CPU: of one thread, and of all a process's threads, from the scheduler.
+ticks=$(getconf CLK_TCK)
+# Nanoseconds on a CPU: of one thread, from the scheduler; of the whole process, threads that
+# have ended included, in clock ticks.
 thread_ns() { cut -d ' ' -f 1 "/proc/$1/task/$2/schedstat"; }
-process_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+process_ns() { awk -v t="$ticks" '{ printf "%.0f\n", ($14 + $15) * 1e9 / t }' "/proc/$1/stat"; }
 # Each thread's id, name and nanoseconds on a CPU.
 threads() {
   for t in /proc/"$1"/task/*; do

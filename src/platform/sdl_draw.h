@@ -47,9 +47,6 @@ class SdlDraw final : public RenderBackend {
   // The next DrawIfChanged draws whatever it finds, all of it: what was shown is gone or
   // stale (the window was exposed or resized, the renderer lost its targets).
   void Invalidate() { drawnValid_ = false; }
-  // Draws every frame whole, as a renderer that keeps no picture needs (on by default for all
-  // but the software renderer).
-  void SetWholeFrames(bool whole) { wholeFrames_ = whole || !software_; }
   // What the last DrawIfChanged that drew put down: output pixels drawn, and whether all.
   struct LastDraw {
     long long pixels = 0;
@@ -190,6 +187,7 @@ class SdlDraw final : public RenderBackend {
   ClipGrid drawnGrid_;
   PixelRect drawnScreen_;
   int outputW_ = 0, outputH_ = 0, drawnOutputW_ = 0, drawnOutputH_ = 0;
+  // Every frame drawn whole: the renderers but the software one keep no picture between frames.
   bool wholeFrames_ = true;
   LastDraw lastDraw_;
   // This frame's, kept for their capacity.
