@@ -1,6 +1,7 @@
 #include "platform/sdl_input.h"
 
 #include <cctype>
+#include <utility>
 
 #include "platform/ui.h"
 
@@ -24,18 +25,27 @@ void SdlInput::Feed(const SDL_Event& e) {
       pointer_.push_back({PointerEvent::kMove, {float(e.motion.x), float(e.motion.y)}});
       break;
     case SDL_FINGERDOWN:
-      if (fingerActive_) return;
-      fingerActive_ = true;
+      fingers_.insert(e.tfinger.fingerId);
+      if (touchCancelled_) return;
+      if (touchPress_) {
+        touchPress_ = false;
+        touchCancelled_ = true;
+        pointer_.push_back({PointerEvent::kCancel, {}});
+        return;
+      }
+      touchPress_ = true;
       finger_ = e.tfinger.fingerId;
       pointer_.push_back({PointerEvent::kDown, touchMapper_(e.tfinger.x, e.tfinger.y)});
       break;
     case SDL_FINGERMOTION:
-      if (!fingerActive_ || e.tfinger.fingerId != finger_) return;
+      if (!touchPress_ || e.tfinger.fingerId != finger_) return;
       pointer_.push_back({PointerEvent::kMove, touchMapper_(e.tfinger.x, e.tfinger.y)});
       break;
     case SDL_FINGERUP:
-      if (!fingerActive_ || e.tfinger.fingerId != finger_) return;
-      fingerActive_ = false;
+      fingers_.erase(e.tfinger.fingerId);
+      if (fingers_.empty()) touchCancelled_ = false;
+      if (!touchPress_ || e.tfinger.fingerId != finger_) return;
+      touchPress_ = false;
       pointer_.push_back({PointerEvent::kUp, touchMapper_(e.tfinger.x, e.tfinger.y)});
       break;
     case SDL_MOUSEWHEEL: {
@@ -60,8 +70,13 @@ void SdlInput::Feed(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
-      // Keys released while another window had focus never arrive.
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.clear();
+      // Keys and fingers lifted while another window had focus never arrive.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        keys_.clear();
+        fingers_.clear();
+        touchCancelled_ = false;
+        if (std::exchange(touchPress_, false)) pointer_.push_back({PointerEvent::kCancel, {}});
+      }
       break;
     default:
       break;
@@ -72,19 +87,22 @@ InputState SdlInput::Poll(const InputState&) {
   InputState s;
   while (!pointer_.empty()) {
     const PointerEvent e = pointer_.front();
-    if (e.kind != PointerEvent::kMove) {
-      if ((e.kind == PointerEvent::kDown) == held_) {
-        pointer_.pop_front();  // a repeat of the state we are in
-        continue;
-      }
-      held_ = e.kind == PointerEvent::kDown;
-      (held_ ? s.pointerDown : s.pointerUp) = true;
-      at_ = e.at;
-      pointer_.pop_front();
-      break;  // later events belong to later frames, so the edge keeps its own point
-    }
-    at_ = e.at;
     pointer_.pop_front();
+    if (e.kind == PointerEvent::kMove) {
+      at_ = e.at;
+      continue;
+    }
+    if (e.kind == PointerEvent::kCancel) {
+      // The hold ends where the pointer is, with no release edge for anything to act on.
+      if (!held_) continue;
+      held_ = false;
+      break;
+    }
+    if ((e.kind == PointerEvent::kDown) == held_) continue;  // a repeat of the state we are in
+    held_ = e.kind == PointerEvent::kDown;
+    (held_ ? s.pointerDown : s.pointerUp) = true;
+    at_ = e.at;
+    break;  // later events belong to later frames, so the edge keeps its own point
   }
   s.pointerHeld = held_;
   s.pointerScreen = at_;

@@ -12,7 +12,10 @@
 namespace hp {
 
 // Mouse, touch and keys from SDL events, handed to the engine once a frame. The first
-// finger down is the pointer; touch synthesised mouse events are ignored.
+// finger down is the pointer; touch synthesised mouse events are ignored. A second finger
+// during a touch press cancels it: the press ends without a release, so a pinch or a
+// two-finger tap fires no shot and clicks no button, and every finger is ignored until all
+// are lifted.
 class SdlInput final : public InputSource {
  public:
   // Maps a touch point to screen pixels. With a logical size on the renderer, SDL has already
@@ -29,7 +32,7 @@ class SdlInput final : public InputSource {
 
  private:
   struct PointerEvent {
-    enum Kind { kDown, kMove, kUp } kind;
+    enum Kind { kDown, kMove, kUp, kCancel } kind;
     Vec2 at;
   };
   std::deque<PointerEvent> pointer_;
@@ -38,8 +41,10 @@ class SdlInput final : public InputSource {
   float wheel_ = 0;  // notches since the last poll
   bool held_ = false;
   Vec2 at_{};
-  bool fingerActive_ = false;
-  SDL_FingerID finger_ = 0;
+  std::set<SDL_FingerID> fingers_;  // on the screen now
+  SDL_FingerID finger_ = 0;          // the one that is the pointer, while touchPress_
+  bool touchPress_ = false;          // a finger's press is under way
+  bool touchCancelled_ = false;      // a second finger came: nothing counts until all are up
   TouchMapper touchMapper_;
 };
 

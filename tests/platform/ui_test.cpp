@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -269,22 +270,66 @@ TEST(UiSdlInput, FirstFingerIsThePointerAndTouchMouseIsIgnored) {
   InputState s;
   input.Feed(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
   input.Feed(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID));
-  input.Feed(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
   s = input.Poll(s);
   EXPECT_TRUE(s.pointerDown);
   EXPECT_FLOAT_EQ(s.pointerScreen.x, 500);
   EXPECT_FLOAT_EQ(s.pointerScreen.y, 500);
-  input.Feed(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
-  input.Feed(Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f));
+  input.Feed(Finger(SDL_FINGERMOTION, 7, 0.1f, 0.1f));
   input.Feed(Mouse(SDL_MOUSEBUTTONUP, 1, 1, SDL_TOUCH_MOUSEID));
   s = input.Poll(s);
-  EXPECT_TRUE(s.pointerHeld && !s.pointerUp) << "another finger does not lift the pointer";
-  EXPECT_FLOAT_EQ(s.pointerScreen.x, 500);
+  EXPECT_TRUE(s.pointerHeld && !s.pointerUp) << "the mouse SDL makes of a touch does not lift the pointer";
+  EXPECT_FLOAT_EQ(s.pointerScreen.x, 100);
   input.Feed(Finger(SDL_FINGERUP, 7, 0.25f, 0.5f));
   s = input.Poll(s);
   EXPECT_TRUE(s.pointerUp && !s.pointerHeld);
   EXPECT_FLOAT_EQ(s.pointerScreen.x, 250);
   EXPECT_FLOAT_EQ(s.pointerScreen.y, 1000);
+}
+
+// A second finger ends a touch press with no release, so nothing that acts on a release (the
+// shot, a button) fires; the fingers count again once all are up, or once the window lost
+// the focus (their lifting may never arrive). Each frame feeds its events
+// and then expects D (pressed), H (held), U (released) or - (none of them).
+TEST(UiSdlInput, SecondFingerCancelsThePressWithoutARelease) {
+  struct Step {
+    std::vector<SDL_Event> events;
+    char expect;
+  };
+  const auto down = [](SDL_FingerID id) { return Finger(SDL_FINGERDOWN, id, 0.5f, 0.5f); };
+  const auto move = [](SDL_FingerID id) { return Finger(SDL_FINGERMOTION, id, 0.4f, 0.3f); };
+  const auto up = [](SDL_FingerID id) { return Finger(SDL_FINGERUP, id, 0.4f, 0.3f); };
+  SDL_Event focusLost{};
+  focusLost.type = SDL_WINDOWEVENT;
+  focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a finger lifted alone releases", {{{down(1), move(1)}, 'D'}, {{up(1)}, 'U'}, {{}, '-'}}},
+      {"a second finger during the drag",
+       {{{down(1)}, 'D'}, {{move(1)}, 'H'}, {{down(2)}, '-'}, {{move(1), up(1)}, '-'}, {{up(2)}, '-'}}},
+      {"two fingers in one frame", {{{down(1), down(2)}, 'D'}, {{}, '-'}, {{up(1), up(2)}, '-'}, {{}, '-'}}},
+      {"the second finger lifted first", {{{down(1)}, 'D'}, {{down(2), up(2)}, '-'}, {{up(1)}, '-'}}},
+      {"a third finger while one of two stays",
+       {{{down(1), down(2)}, 'D'}, {{up(1)}, '-'}, {{down(3), move(3)}, '-'}, {{up(3)}, '-'}, {{up(2)}, '-'}}},
+      {"a new press once all are up",
+       {{{down(1), down(2)}, 'D'}, {{up(1), up(2)}, '-'}, {{down(3)}, 'D'}, {{up(3)}, 'U'}}},
+      {"focus lost with fingers down", {{{down(1), down(2)}, 'D'}, {{focusLost}, '-'}, {{down(3)}, 'D'}, {{up(3)}, 'U'}}},
+      {"focus lost during a press", {{{down(1)}, 'D'}, {{focusLost}, '-'}, {{up(1)}, '-'}, {{down(1)}, 'D'}}},
+      {"a tap, then another finger after it", {{{down(1), up(1)}, 'D'}, {{down(2)}, 'U'}, {{}, 'D'}, {{up(2)}, 'U'}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlInput input;
+    InputState s;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      for (const SDL_Event& e : c.steps[i].events) input.Feed(e);
+      s = input.Poll(s);
+      const char got = s.pointerDown ? 'D' : s.pointerUp ? 'U' : s.pointerHeld ? 'H' : '-';
+      EXPECT_EQ(got, c.steps[i].expect) << "frame " << i;
+      EXPECT_FALSE(s.pointerDown && !s.pointerHeld) << "frame " << i;
+    }
+  }
 }
 
 TEST(UiSdlInput, BackIsAnEdgeAndKeysAreHeldByLowerCaseName) {
