@@ -13,6 +13,7 @@
 #include "play/smooth_move.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/web_hooks.h"
 #include "progress/init_script.h"
 #include "ui/sound_base.h"
 
@@ -160,6 +161,7 @@ Routine GamePlay::WinAction() {
   winStarted = true;
   // Stored at once: the player may close the game during the celebration.
   StoreResult();
+  TellPageLevelWon();
   if (InitScript* store = InitScript::Instance.get()) store->AddLife(1);
   ShowCanvasChild("LevelCleared", true);
   if (GameObject* music = e.Find("Music")) music->SetActive(false);
