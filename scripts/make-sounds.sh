@@ -11,10 +11,20 @@
 # Idempotent: the same tools produce the same files on every run (fixed random
 # seeds, sox in repeatable mode). Runnable from any directory.
 #
+# make-sounds.sh --ogg DIR instead writes the browser build's copy of the sounds into DIR:
+# every .wav clip as Ogg Vorbis (a fifth of the download), the .ogg files as they are. A clip
+# whose copy is newer than it is left alone; copies of clips that are gone are removed.
+#
 # Needs: bash, awk, sox with Vorbis support
 #   (Debian: apt-get install -y sox libsox-fmt-all)
 set -euo pipefail
 export LC_ALL=C
+
+ogg_dir=
+if [ "${1:-}" = --ogg ]; then
+  [ -n "${2:-}" ] || { echo "usage: make-sounds.sh [--ogg DIR]" >&2; exit 2; }
+  ogg_dir=$(mkdir -p "$2" && cd "$2" && pwd)
+fi
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 
@@ -23,6 +33,22 @@ for tool in sox awk; do
 done
 sox -h 2>/dev/null | grep 'AUDIO FILE FORMATS:.* vorbis' >/dev/null \
   || { echo "make-sounds: sox lacks Vorbis support (apt-get install -y libsox-fmt-all)" >&2; exit 1; }
+
+if [ -n "$ogg_dir" ]; then
+  for wav in assets/sounds/*.wav; do
+    ogg="$ogg_dir/$(basename "$wav" .wav).ogg"
+    # Quality 3, as the music; -R keeps the stream serial fixed, so a build's bytes repeat.
+    [ "$ogg" -nt "$wav" ] || sox -R "$wav" -C 3 "$ogg"
+  done
+  for ogg in assets/sounds/*.ogg; do
+    cmp -s "$ogg" "$ogg_dir/${ogg##*/}" || cp "$ogg" "$ogg_dir/"
+  done
+  for ogg in "$ogg_dir"/*.ogg; do  # nothing of a clip that is gone
+    name=$(basename "$ogg" .ogg)
+    [ -f "assets/sounds/$name.wav" ] || [ -f "assets/sounds/$name.ogg" ] || rm -f "$ogg"
+  done
+  exit 0
+fi
 
 OUT=assets/sounds
 SR=44100            # internal synthesis rate; clips are resampled to 22050 Hz
