@@ -5,7 +5,7 @@
 # built once into $HEXPOP_WASM_PREFIX (default ~/.cache/hexpop-wasm) and reused by later
 # builds and clones. Prints each file's size and the whole download's, as it is and gzipped,
 # and fails when the gzipped download passes its budget (3 MB).
-# To play: python3 -m http.server -d build-web 8000, then open http://localhost:8000/
+# To play: python3 web/serve.py, then open http://localhost:8000/
 # (README: serving it to a phone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,8 +35,15 @@ sync_dir() {  # from to: to becomes a copy of from
   done
   (cd "$to" && find . -type f) | while read -r f; do [ -f "$from/$f" ] || rm -f "$to/$f"; done
 }
-for d in Levels fonts sprites; do sync_dir "assets/$d" "$stage/$d"; done
-bash scripts/make-sounds.sh --ogg "$stage/sounds"
+for d in assets/*/; do
+  d=$(basename "$d")
+  case $d in
+    sounds) bash scripts/make-sounds.sh --ogg "$stage/sounds" ;;
+    icons) ;;  # the page's, not the game's: drawn below
+    *) sync_dir "assets/$d" "$stage/$d" ;;
+  esac
+done
+for d in "$stage"/*/; do [ -d "assets/$(basename "$d")" ] || rm -rf "$d"; done
 
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXPOP_WERROR=ON \

@@ -77,6 +77,17 @@ function buildFiles(dir, sub = '') {
   }).filter((f) => f !== 'sw.js').sort();
 }
 
+// What the browser build packs of assets/: all the game reads, its sound clips as Ogg Vorbis.
+function gameAssets() {
+  const assets = path.join(__dirname, '..', 'assets');
+  const walk = (sub) => fs.readdirSync(path.join(assets, sub), { withFileTypes: true }).flatMap((e) => {
+    const rel = sub ? sub + '/' + e.name : e.name;
+    return e.isDirectory() ? walk(rel) : [rel];
+  });
+  return walk('').filter((f) => !f.endsWith('.md') && !f.startsWith('icons/'))
+    .map((f) => f.replace(/^(sounds\/.*)\.wav$/, '$1.ogg')).sort();
+}
+
 // A copy of the build with hexpop.js changed, named anew like a real build; `after` changes
 // it once more after naming (a server caught half-way through an update).
 function derivedBuild(from, mark, after) {
@@ -265,6 +276,13 @@ async function phone(browserDir) {
   check('the canvas is drawn at the screen density', timing.canvas[0] === 720 && timing.canvas[1] === 1280,
     timing.canvas.join(' x '));
   check('?arg= is the command line', (await ask.setting(page, 'OpenLevel')) === 2);
+  const packed = await page.evaluate(() => {
+    const walk = (dir) => Module.FS.readdir(dir).filter((f) => f !== '.' && f !== '..').flatMap((f) =>
+      Module.FS.isDir(Module.FS.stat(dir + '/' + f).mode) ? walk(dir + '/' + f) : [(dir + '/' + f).slice('/assets/'.length)]);
+    return walk('/assets').sort().join(' ');
+  });
+  check("the game's assets are all in the page, the clips as Ogg Vorbis", packed === gameAssets().join(' '),
+    `missing: ${gameAssets().filter((f) => !packed.split(' ').includes(f)).join(' ') || 'none'}`);
   await manifestAndIcons(page);
 
   check('the goal panel opens', await goalPanelIs(page, 1));

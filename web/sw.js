@@ -3,8 +3,10 @@
 // against the sums below (scripts/build-web.sh fills them in), and answers from it first.
 // A new build installs beside the one in use and takes over once a page of the old one has
 // loaded everything (the page asks); it then deletes the older caches, and the next start
-// runs it. A page names its build in every request (?v=), and gets that build's files or,
-// for a build no cache holds, the network's: never one build's page with another's files.
+// runs it. A page names its build in every request (?v=) and gets that build's files from
+// its cache (a page of a build no cache holds came from the network, and so does the rest);
+// a page still loading when another lets a new build take over starts again (index.html).
+// So no page runs with files of two builds.
 'use strict';
 const kBuild = '@HEXPOP_BUILD@';
 const kFiles = [] /* @HEXPOP_FILES@ */;  // [path, SHA-256] for every file of the build
