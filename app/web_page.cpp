@@ -31,7 +31,8 @@ void WebTellPage(void* run, std::uint64_t frames) { hexpop_tell_page(run, double
 }  // namespace hp
 
 // What the page (and its test) may ask the running game: a stored setting (-1 when unset),
-// whether an object is shown and the number a label shows (-1 when there is none).
+// whether an object is shown, the number a label shows (-1 when there is none) and where an
+// object is.
 // A call made after the run ended (the page was told: no run) answers as for nothing found.
 extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_setting_int(void* run, const char* key) {
   if (!run) return -1;
@@ -54,6 +55,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* p
   const char* end = text.data() + text.size();
   const auto [at, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && at == end ? value : -1;
+}
+
+// Where the centre of an object's interface rectangle is, in game pixels (540 × 960): x for
+// axis 0, y for axis 1; -1 when there is no such object or it has no rectangle. The test taps
+// buttons there, wherever the layout puts them.
+extern "C" EMSCRIPTEN_KEEPALIVE float hexpop_object_centre(void* run, const char* path, int axis) {
+  if (!run) return -1;
+  const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
+  const hp::UiRect* rect = object ? object->GetComponent<hp::UiRect>() : nullptr;
+  if (!rect) return -1;
+  const hp::UiRect::Rect r = rect->ScreenRect();
+  return axis == 0 ? r.x + r.w / 2 : r.y + r.h / 2;
 }
 
 // The page went out of sight (0) or came back (1). Told at once: a hidden page draws no

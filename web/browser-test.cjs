@@ -14,7 +14,6 @@ const path = require('path');
 
 const [buildDir, shots] = process.argv.slice(2);
 const kGame = { w: 540, h: 960 };
-const kPlay = { x: 270, y: 560 };  // the goal panel's Play button, in game pixels
 const kWait = 30000;
 const kLaunch = {
   executablePath: process.env.HEXPOP_CHROMIUM || '/usr/bin/chromium',
@@ -148,6 +147,31 @@ const ask = {
     ['number', 'string'], [Module.hexpopRun, q]), p),
 };
 const moves = (page) => ask.label(page, 'Canvas/TopBar/Moves');
+
+// Where the game shows an object (its rectangle's centre), in page pixels; null if nowhere.
+async function placeOf(page, objectPath) {
+  const c = await page.evaluate((q) => [0, 1].map((axis) => Module.ccall('hexpop_object_centre', 'number',
+    ['number', 'string', 'number'], [Module.hexpopRun, q, axis])), objectPath);
+  return c[0] < 0 ? null : toPage(await canvasRect(page), { x: c[0], y: c[1] });
+}
+const shown = (page, objectPath) => page.evaluate((q) => Module.ccall('hexpop_object_shown', 'number',
+  ['number', 'string'], [Module.hexpopRun, q]), objectPath);
+
+// The goal panel is up: the help page a level may bring sits over it the first time and goes
+// with its OK; then a touch (or a click) on Play. True once the panel is gone.
+async function startLevel(page, press) {
+  if (!(await goalPanelIs(page, 1))) return false;
+  await page.waitForTimeout(500);  // the panels' appear animation ends
+  if ((await shown(page, 'Canvas/Tutorial')) === 1) {
+    const ok = await placeOf(page, 'Canvas/Tutorial/Ok');
+    await press(ok.x, ok.y);
+    if (!(await until(page, () => Module.ccall('hexpop_object_shown', 'number', ['number', 'string'],
+      [Module.hexpopRun, 'Canvas/Tutorial']) === 0))) return false;
+  }
+  const play = await placeOf(page, 'Canvas/PreTutorial/Play');
+  await press(play.x, play.y);
+  return goalPanelIs(page, 0);
+}
 
 // Waits until the goal panel is shown (1) or gone (0).
 async function goalPanelIs(page, shown) {
@@ -286,11 +310,12 @@ async function phone(browserDir) {
   await manifestAndIcons(page);
 
   check('the goal panel opens', await goalPanelIs(page, 1));
+  await page.waitForTimeout(500);
   await page.screenshot({ path: path.join(shots, 'portrait-360x640.png') });
   const rect = await canvasRect(page);
   const at = (p) => toPage(rect, p);
-  await page.touchscreen.tap(at(kPlay).x, at(kPlay).y);
-  check('a tap on Play closes the goal panel', await goalPanelIs(page, 0));
+  const tap = (page) => (x, y) => page.touchscreen.tap(x, y);
+  check('taps on the help page and on Play close the goal panel', await startLevel(page, tap(page)));
 
   // Aim by dragging across the field and let go: the shot flies and uses a move. The tap
   // that follows comes while it is still alive and fires nothing.
@@ -355,9 +380,7 @@ async function phone(browserDir) {
   check('it came from the service worker', await off.page.evaluate(() => !!navigator.serviceWorker.controller));
   check('a stored setting survives a reload', (await ask.setting(off.page, 'OpenLevel')) === 2);
   const offRect = await canvasRect(off.page);
-  await goalPanelIs(off.page, 1);
-  await off.page.touchscreen.tap(toPage(offRect, kPlay).x, toPage(offRect, kPlay).y);
-  check('offline, a tap on Play closes the goal panel', await goalPanelIs(off.page, 0));
+  check('offline, a tap on Play closes the goal panel', await startLevel(off.page, tap(off.page)));
   before = await moves(off.page);
   await off.page.waitForTimeout(1000);
   await touchDrag(off.page, toPage(offRect, { x: 330, y: 700 }), toPage(offRect, { x: 200, y: 380 }));
@@ -483,10 +506,9 @@ async function landscapeMouse(browser) {
   if (!started) return context.close();
   startTimes.first.push(firstFrame);
   check('the goal panel opens in landscape', await goalPanelIs(page, 1));
+  await page.waitForTimeout(500);
   await page.screenshot({ path: path.join(shots, 'landscape-640x360.png') });
-  const play = toPage(await canvasRect(page), kPlay);
-  await page.mouse.click(play.x, play.y);
-  check('a click on Play closes the goal panel', await goalPanelIs(page, 0));
+  check('clicks on the help page and on Play close the goal panel', await startLevel(page, (x, y) => page.mouse.click(x, y)));
   check('no console errors with the mouse', errors.length === 0, errors.slice(0, 3).join(' | '));
   await context.close();
 }
@@ -522,8 +544,9 @@ async function installedApp(browserDir) {
   let rect = await canvasRect(app);
   check('the game keeps clear of the notch and the rounded corners', clear(rect, { width: 390, height: 844 }, notch),
     JSON.stringify(rect));
-  await goalPanelIs(app, 1);
-  await app.waitForTimeout(500);  // the panel's appear animation ends
+  check('the app opens on the splash screen', await until(app, () => Module.ccall('hexpop_object_shown', 'number',
+    ['number', 'string'], [Module.hexpopRun, 'Canvas/Splash']) === 1));
+  await app.waitForTimeout(500);
   await app.screenshot({ path: path.join(shots, 'installed-app-390x844.png') });
 
   // Turned: a tablet or a phone that ignores the manifest's orientation.
@@ -535,9 +558,21 @@ async function installedApp(browserDir) {
     JSON.stringify(rect) + ' ' + (await app.evaluate(() => [Module.canvas.width, Module.canvas.height].join('x'))));
   await app.waitForTimeout(300);
   await app.screenshot({ path: path.join(shots, 'installed-app-turned-844x390.png') });
-  const play = toPage(rect, kPlay);
+  const play = await placeOf(app, 'Canvas/Splash/Play');
   await app.touchscreen.tap(play.x, play.y);
-  check('turned, the game letterboxes again: a tap on Play still lands on it', await goalPanelIs(app, 0));
+  check('turned, the game letterboxes again: a tap on the splash screen\'s button still lands on it',
+    await until(app, () => Module.ccall('hexpop_object_shown', 'number', ['number', 'string'],
+      [Module.hexpopRun, 'Canvas/Splash']) === 0));
+
+  // Upright again, in a level: how a player sees the game.
+  await appCdp.send('Emulation.setSafeAreaInsetsOverride', { insets: notch });
+  await app.setViewportSize({ width: 390, height: 844 });
+  await app.goto(server.url('/index.html?arg=--level&arg=5'));
+  const playing = await until(app, () => window.Module && Module.hexpopFrames >= 1) &&
+    await startLevel(app, (x, y) => app.touchscreen.tap(x, y));
+  check('upright again, a level starts in the app', playing);
+  await app.waitForTimeout(1000);
+  await app.screenshot({ path: path.join(shots, 'installed-app-playing-390x844.png') });
   check('no console errors in the installed app', errors.length === 0, errors.slice(0, 3).join(' | '));
   await context.close();
 }
