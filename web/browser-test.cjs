@@ -266,8 +266,8 @@ async function cachedBuild(page, name) {
     const scope = new URL(registration.scope).pathname;
     const names = await caches.keys();
     const held = [];
-    for (const name of names)
-      for (const r of await (await caches.open(name)).keys()) held.push(new URL(r.url).pathname.slice(scope.length));
+    for (const cache of names)
+      for (const r of await (await caches.open(cache)).keys()) held.push(new URL(r.url).pathname.slice(scope.length));
     return { names: names.join(' '), files: held.sort().join(' ') };
   }, (got) => got.names === 'hexpop-' + name && got.files === files);
 }
@@ -314,7 +314,7 @@ async function phone(browserDir) {
   await page.screenshot({ path: path.join(shots, 'portrait-360x640.png') });
   const rect = await canvasRect(page);
   const at = (p) => toPage(rect, p);
-  const tap = (page) => (x, y) => page.touchscreen.tap(x, y);
+  const tap = (on) => (x, y) => on.touchscreen.tap(x, y);
   check('taps on the help page and on Play close the goal panel', await startLevel(page, tap(page)));
 
   // Aim by dragging across the field and let go: the shot flies and uses a move. The tap
@@ -452,8 +452,8 @@ async function phone(browserDir) {
   check('a build whose files do not match their sums is not installed', outcome === 'redundant' &&
     kept === 'hexpop-' + second.name, `the new worker ended ${outcome}; caches ${kept}`);
   if (fresh.started) await fresh.page.close();
-  const still2 = await open(context, '');
-  const stillRuns = still2.started && await still2.page.evaluate(() => Module.hexpopBuild);
+  const next = await open(context, '');
+  const stillRuns = next.started && await next.page.evaluate(() => Module.hexpopBuild);
   check('and the next start runs the build in use', stillRuns === second.name, stillRuns);
   await context.close();
   for (const b of [second, broken]) fs.rmSync(b.dir, { recursive: true, force: true });
