@@ -60,7 +60,9 @@ TEST(SceneOption, WhereTheOptionGoes) {
       {{"--scene", "map"}, "--scene is for headless runs"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
     const ParseResult p = ParseCommandLine(c.args);
     if (std::string(c.error).empty()) {
       EXPECT_TRUE(p.line) << p.error;
