@@ -71,8 +71,14 @@ bool SdlDraw::SameKey(const PictureKey& a, const PictureKey& b) {
 }
 
 bool SdlDraw::DrawIfChanged(Engine& engine) {
+  // A scene's first frames are drawn whole, changed or not: what it sets up over them (the
+  // screen's size taken, a camera zoomed to it, labels filled in) is not all seen as a change.
+  if (engine.ActiveSceneName() != drawnScene_) {
+    drawnScene_ = engine.ActiveSceneName();
+    wholeFramesLeft_ = kWholeFramesAfterLoad;
+  }
   const PictureKey key = KeyOf(engine);
-  if (drawnValid_ && SameKey(key, lookedAt_)) {
+  if (drawnValid_ && SameKey(key, lookedAt_) && wholeFramesLeft_ == 0) {
     ExpireCaches(false);
     return false;
   }
@@ -85,7 +91,8 @@ bool SdlDraw::DrawIfChanged(Engine& engine) {
                      grid_.viewportY == drawnGrid_.viewportY && grid_.scaleX == drawnGrid_.scaleX &&
                      grid_.scaleY == drawnGrid_.scaleY && screen_.x0 == drawnScreen_.x0 &&
                      screen_.y0 == drawnScreen_.y0 && screen_.x1 == drawnScreen_.x1 && screen_.y1 == drawnScreen_.y1;
-  if (wholeFrames_) {
+  if (wholeFrames_ || wholeFramesLeft_ > 0) {
+    if (wholeFramesLeft_ > 0) --wholeFramesLeft_;
     plan_.whole = true;
   } else {
     damage_.Compare(list_.marks(), screen_, grid_, shown, plan_);

@@ -188,6 +188,9 @@ class SdlDraw final : public RenderBackend {
   PixelRect drawnScreen_;
   int outputW_ = 0, outputH_ = 0, drawnOutputW_ = 0, drawnOutputH_ = 0;
   // Every frame drawn whole: the renderers but the software one keep no picture between frames.
+  std::string drawnScene_;  // the scene of the last frame looked at
+  int wholeFramesLeft_ = 0;
+  static constexpr int kWholeFramesAfterLoad = 10;
   bool wholeFrames_ = true;
   LastDraw lastDraw_;
   // This frame's, kept for their capacity.

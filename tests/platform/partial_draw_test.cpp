@@ -103,6 +103,7 @@ struct Stretch {
   Size size;
   int resizeAtFrame = -1;  // and then to resizeTo
   Size resizeTo{0, 0};
+  const char* scene = "game";  // the map: opened, then dragged and wheeled (no script)
 };
 
 void PrintTo(const Stretch& s, std::ostream* os) { *os << s.what; }
@@ -132,11 +133,31 @@ TEST_P(PartialDraw, ShowsWhatAWholeRedrawShows) {
   };
   HeadlessOptions o;
   o.level = s.level;
+  o.scene = s.scene;
   o.seed = 7;
   o.captureLog = true;
   o.renderer = std::move(twin);
   auto game = HeadlessGame::Start(std::move(o), &error);
   ASSERT_TRUE(game) << error;
+  if (std::string(s.scene) == "map") {
+    // Open, then a slow drag down with its glide after it, then the wheel.
+    game->RunFrames(5);
+    ScriptedInput& in = game->input();
+    in.Press({270, 300});
+    game->RunFrames(1);
+    for (int i = 1; i <= 20; ++i) {
+      in.Move({270, 300 + 12.0f * float(i)});
+      game->RunFrames(1);
+    }
+    in.Release({270, 540});
+    game->RunSeconds(1.5);
+    in.Wheel(-2);
+    game->RunSeconds(1);
+    // A scrolling map moves the whole picture: those frames are whole, and must still match.
+    EXPECT_EQ(windows.wrongFrames, 0) << windows.firstWrong;
+    game.reset();
+    return;
+  }
   ASSERT_TRUE(game->CloseGoalPanel());
 
   std::string script = s.script;
@@ -171,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         Stretch{"ScaledAndLetterboxed", 1, "solution 8", {700, 1100}},
         // A wheel turning under its bubbles.
         Stretch{"WheelTurning", 12, "solution 6", {540, 960}},
+        // The map opening, dragged with its glide, and turned by the wheel.
+        Stretch{"MapScrolling", 1, "", {540, 960}, -1, {0, 0}, "map"},
         // The settings menu popping in over the play, dimming it, and going again.
         Stretch{"MenuAppearing", 1, "wait 0.5\nkey back\nwait 1\nkey back\nwait 1\nshoot 0 3\n", {540, 960}},
         // The window made larger, with another shape, while a shot flies.
