@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "platform/camera.h"
 #include "platform/ui.h"
 #include "window_run.h"
 
@@ -62,11 +63,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int hexpop_label_number(void* run, const char* p
 // buttons there, wherever the layout puts them.
 extern "C" EMSCRIPTEN_KEEPALIVE float hexpop_object_centre(void* run, const char* path, int axis) {
   if (!run) return -1;
-  const hp::GameObject* object = static_cast<hp::WindowRun*>(run)->engine().FindAny(path);
-  const hp::UiRect* rect = object ? object->GetComponent<hp::UiRect>() : nullptr;
-  if (!rect) return -1;
-  const hp::UiRect::Rect r = rect->ScreenRect();
-  return axis == 0 ? r.x + r.w / 2 : r.y + r.h / 2;
+  hp::Engine& engine = static_cast<hp::WindowRun*>(run)->engine();
+  const hp::GameObject* object = engine.FindAny(path);
+  if (!object) return -1;
+  if (const hp::UiRect* rect = object->GetComponent<hp::UiRect>()) {
+    const hp::UiRect::Rect r = rect->ScreenRect();
+    return axis == 0 ? r.x + r.w / 2 : r.y + r.h / 2;
+  }
+  // An object of the world (a marker of the map): where the camera shows it.
+  const hp::Camera* camera = engine.mainCamera();
+  if (!camera) return -1;
+  const hp::Vec2 at = camera->WorldToScreenPoint(object->position());
+  return axis == 0 ? at.x : at.y;
 }
 
 // The page went out of sight (0) or came back (1). Told at once: a hidden page draws no

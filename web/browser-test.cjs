@@ -513,6 +513,53 @@ async function landscapeMouse(browser) {
   await context.close();
 }
 
+// A new player's way into the game: the splash, the main menu, the map with level 1 open,
+// level 1 won (through the developer key), and the map again with level 2 open.
+async function firstTrip(browser) {
+  const context = await browser.newContext(kPhone);
+  const { page, errors, started } = await open(context, '?arg=--dev');
+  check('a plain start draws its first frame', started);
+  if (!started) return context.close();
+  const tapOn = async (objectPath) => {
+    const at = await placeOf(page, objectPath);
+    if (!at) return false;
+    await page.touchscreen.tap(at.x, at.y);
+    return true;
+  };
+  const isShown = (objectPath, want) => until(page, (q) => Module.ccall('hexpop_object_shown', 'number',
+    ['number', 'string'], [Module.hexpopRun, q[0]]) === q[1], [objectPath, want]);
+  const scene = (want) => until(page, (w) => Module.ccall('hexpop_object_shown', 'number', ['number', 'string'],
+    [Module.hexpopRun, w]) === 1, want);
+  check('it opens on the splash screen', await isShown('Canvas/Splash', 1));
+  await page.waitForTimeout(300);
+  await tapOn('Canvas/Splash/Play');
+  check('a tap there shows the main menu', await isShown('Canvas/Splash', 0));
+  await tapOn('Canvas/MainMenu/PlayMain');
+  check('Play on the main menu opens the map', await scene('LevelMap'));
+  await page.waitForTimeout(500);
+  await tapOn('Level2');
+  await page.waitForTimeout(600);
+  check('level 2 is locked at first', (await shown(page, 'Canvas/MenuPlay')) === 0);
+  await tapOn('Level1');
+  check('a tap on level 1 shows its pre-level menu', await isShown('Canvas/MenuPlay', 1));
+  await page.waitForTimeout(600);
+  await tapOn('Canvas/MenuPlay/Image/Play');
+  check('its Play starts level 1', await startLevel(page, (x, y) => page.touchscreen.tap(x, y)));
+  await page.keyboard.down('w');
+  await page.waitForTimeout(150);
+  await page.keyboard.up('w');
+  check('the won level shows its result and Next', await isShown('Canvas/MenuComplete/Image/Next', 1));
+  await page.waitForTimeout(300);
+  await tapOn('Canvas/MenuComplete/Image/Next');
+  check('Next leads back to the map', await scene('LevelMap'));
+  await page.waitForTimeout(600);
+  await tapOn('Level2');
+  check('level 2 is open now', await isShown('Canvas/MenuPlay', 1));
+  await page.screenshot({ path: path.join(shots, 'trip-level2-360x640.png') });
+  check('no console errors on the way', errors.length === 0, errors.slice(0, 3).join(' | '));
+  await context.close();
+}
+
 // A phone-shaped phone with a notch and rounded corners (its safe area), the game installed
 // from its manifest and started as an app, then turned to landscape.
 async function installedApp(browserDir) {
@@ -588,6 +635,7 @@ async function installedApp(browserDir) {
     browser = await chromium.launch(kLaunch);
     await firstTouchSound(browser);
     await landscapeMouse(browser);
+    await firstTrip(browser);
     await installedApp(path.join(profiles, 'app'));
   } catch (e) {
     check('the test ran to its end', false, String(e && e.stack || e));
