@@ -6,6 +6,7 @@
 
 #include "bot_player.h"
 #include "headless_game.h"
+#include "open_level.h"
 
 namespace {
 
@@ -13,11 +14,8 @@ void BM_StrongPlaysLevel20(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    hp::HeadlessOptions o;
-    o.level = 20;
-    o.captureLog = true;
     std::string error;
-    auto game = hp::HeadlessGame::Start(std::move(o), &error);
+    auto game = hp::bench::OpenLevel(20, &error);
     if (!game) {
       state.SkipWithError(error.c_str());
       return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game_setup.h"
+#include "open_level.h"
 #include "headless_game.h"
 #include "level/level_data.h"
 #include "platform/engine.h"
@@ -31,11 +32,8 @@ BENCHMARK(BM_ReadShippedLevel)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelStart(benchmark::State& state) {
   for (auto _ : state) {
-    hp::HeadlessOptions o;
-    o.level = 1;
-    o.captureLog = true;
     std::string error;
-    auto game = hp::HeadlessGame::Start(std::move(o), &error);
+    auto game = hp::bench::OpenLevel(1, &error);
     if (!game) {
       state.SkipWithError(error.c_str());
       return;

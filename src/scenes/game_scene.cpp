@@ -11,7 +11,6 @@
 #include "play/remain_line.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
-#include "platform/fill_view.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "progress/init_script.h"
@@ -22,6 +21,7 @@
 #include "scenes/game_menus.h"
 #include "scenes/help_page.h"
 #include "scenes/shop_menus.h"
+#include "scenes/scene_basics.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/button.h"
@@ -76,9 +76,7 @@ Ref<GameObject> MakeBox(Engine& e, const char* name, Vec3 at) {
 
 // The canvas with the HUD; returns the HUD's top strip.
 Ref<GameObject> BuildCanvas(Engine& e) {
-  Ref<GameObject> canvas = e.CreateObject("Canvas");
-  canvas->SetLayer(layer::kUi);
-  canvas->AddComponent<Canvas>().SetSortingOrder(10);
+  Ref<GameObject> canvas = MakeCanvas(e);
 
   // Top bar: moves, targets, score.
   Ref<GameObject> bar = MakeUiRect(e, canvas, "TopBar", {0.5f, 1}, {0, -48}, {540, 96});
@@ -236,21 +234,11 @@ Ref<GameObject> BuildCanvas(Engine& e) {
 
 void BuildGameScene(Engine& e) {
   // Camera with the level controller.
-  Ref<GameObject> cam = e.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->SetPosition({0, 0, -10});
-  auto& camera = cam->AddComponent<Camera>();
-  camera.SetOrthographicSize(7.1f);
-  camera.SetBackground(Color::Rgb(0x3b4e8c));
+  Ref<GameObject> cam = MakeMainCamera(e, {0, 0, -10}, Color::Rgb(0x3b4e8c)).gameObject().self();
   cam->AddComponent<AudioSource>();
   auto& controller = cam->AddComponent<mainscript>();
 
-  Ref<GameObject> background = e.CreateObject("Background");
-  auto& bg = background->AddComponent<SpriteRenderer>();
-  bg.SetSprite("background");
-  bg.SetSortingLayer("Background");
-  bg.SetSize({8.0f, 14.2f});
-  background->AddComponent<FillView>();  // any screen shape shows no edge of it
+  MakeBackground(e);
 
   AddAdsHook(e);
 
@@ -263,15 +251,7 @@ void BuildGameScene(Engine& e) {
   // The progress store, before the controller looks for one.
   e.CreateObject("InitScript")->AddComponent<InitScript>();
 
-  Ref<GameObject> sounds = e.CreateObject("SoundBase");
-  sounds->AddComponent<AudioSource>();
-  AssignDefaultClips(sounds->AddComponent<SoundBase>());
-
-  Ref<GameObject> music = e.CreateObject("Music");
-  auto& musicSource = music->AddComponent<AudioSource>();
-  musicSource.clip = "music";
-  musicSource.loop = true;
-  musicSource.playOnAwake = true;
+  MakeSoundAndMusic(e);
 
   // The field: cells and bubbles move and turn together under "-Meshes".
   Ref<GameObject> meshes = e.CreateObject("-Meshes");

@@ -24,6 +24,7 @@
 #include "scenes/project.h"
 #include "scenes/ads_setup.h"
 #include "scenes/shop_menus.h"
+#include "scenes/scene_basics.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/camera_size.h"
@@ -228,20 +229,18 @@ void BuildLand(Engine& e, int levels, float top, const std::vector<Vec3>& road) 
     MakeSprite(e, flora, p.sprite, p.sprite, {p.at.x, p.at.y, 0}, PlantSize(p.sprite) * p.scale, "Background", 5);
 
   // A sandy road with a darker rim.
-  Ref<GameObject> rim = e.CreateObject("Road", land);
-  auto& rimLine = rim->AddComponent<LineRenderer>();
-  rimLine.SetPositions(road);
-  rimLine.SetWidth(0.66f);
-  rimLine.SetColor(Color::Rgb(0xa8773f));
-  rimLine.SetSortingLayer("Background");
-  rimLine.SetSortingOrder(3);
-  Ref<GameObject> sand = e.CreateObject("Sand", rim);
-  auto& sandLine = sand->AddComponent<LineRenderer>();
-  sandLine.SetPositions(road);
-  sandLine.SetWidth(0.48f);
-  sandLine.SetColor(Color::Rgb(0xf1dca4));
-  sandLine.SetSortingLayer("Background");
-  sandLine.SetSortingOrder(4);
+  auto line = [&](const char* name, Ref<GameObject> parent, float width, Color color, int order) {
+    Ref<GameObject> g = e.CreateObject(name, parent);
+    auto& l = g->AddComponent<LineRenderer>();
+    l.SetPositions(road);
+    l.SetWidth(width);
+    l.SetColor(color);
+    l.SetSortingLayer("Background");
+    l.SetSortingOrder(order);
+    return g;
+  };
+  Ref<GameObject> rim = line("Road", land, 0.66f, Color::Rgb(0xa8773f), 3);
+  line("Sand", rim, 0.48f, Color::Rgb(0xf1dca4), 4);
 }
 
 LevelMap::Marker MakeMarker(Engine& e, Ref<GameObject> parent, int n) {
@@ -386,12 +385,8 @@ void BuildMapScene(Engine& e) {
   const int levels = CountMapLevels(e);
   const float top = MapLevelPosition(std::max(levels, 1)).y + kTopMargin;
 
-  Ref<GameObject> cam = e.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->SetPosition({0, kFirstLevelY, -10});
-  auto& camera = cam->AddComponent<Camera>();
-  camera.SetOrthographicSize(7.1f);
-  camera.SetBackground(Zones().front().ground);
+  Camera& camera = MakeMainCamera(e, {0, kFirstLevelY, -10}, Zones().front().ground);
+  Ref<GameObject> cam = camera.gameObject().self();
   cam->AddComponent<CameraSize>().mapWidth = kMapWidth;
 
   e.CreateObject("LanguageSelect")->AddComponent<Quillon::SimpleLanguageSelect>().autoDetect = true;
@@ -405,14 +400,7 @@ void BuildMapScene(Engine& e) {
   }
   e.CreateObject("LevelCounter")->AddComponent<LevelCounter>();
 
-  Ref<GameObject> sounds = e.CreateObject("SoundBase");
-  sounds->AddComponent<AudioSource>();
-  AssignDefaultClips(sounds->AddComponent<SoundBase>());
-  Ref<GameObject> music = e.CreateObject("Music");
-  auto& musicSource = music->AddComponent<AudioSource>();
-  musicSource.clip = "music";
-  musicSource.loop = true;
-  musicSource.playOnAwake = true;
+  MakeSoundAndMusic(e);
 
   const std::vector<Vec3> road = RoadPoints(levels);
   BuildLand(e, levels, top, road);
@@ -433,9 +421,7 @@ void BuildMapScene(Engine& e) {
   map.starOn = "star_on";
   map.starOff = "map_star_slot";
 
-  Ref<GameObject> canvas = e.CreateObject("Canvas");
-  canvas->SetLayer(layer::kUi);
-  canvas->AddComponent<Canvas>().SetSortingOrder(10);
+  Ref<GameObject> canvas = MakeCanvas(e);
   canvas->AddComponent<AnimationManager>();  // the back key leaves the game from here
   BuildTopBar(e, canvas);
   BuildMenuPlay(e, canvas);

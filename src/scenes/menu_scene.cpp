@@ -4,13 +4,13 @@
 #include "level/layers.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
-#include "platform/fill_view.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "progress/init_script.h"
 #include "scenes/ads_setup.h"
 #include "scenes/settings_menu.h"
 #include "scenes/shop_menus.h"
+#include "scenes/scene_basics.h"
 #include "scenes/ui_builders.h"
 #include "ui/animation_manager.h"
 #include "ui/sound_base.h"
@@ -44,33 +44,13 @@ constexpr bool kCanQuit =
 }  // namespace
 
 void BuildMenuScene(Engine& e) {
-  Ref<GameObject> cam = e.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->SetPosition({0, 0, -10});
-  auto& camera = cam->AddComponent<Camera>();
-  camera.SetOrthographicSize(7.1f);
-  camera.SetBackground(Color::Rgb(0x3b4e8c));
-  Ref<GameObject> background = e.CreateObject("Background");
-  auto& bg = background->AddComponent<SpriteRenderer>();
-  bg.SetSprite("background");
-  bg.SetSortingLayer("Background");
-  bg.SetSize({8.0f, 14.2f});
-  background->AddComponent<FillView>();  // any screen shape shows no edge of it
-
-  Ref<GameObject> sounds = e.CreateObject("SoundBase");
-  sounds->AddComponent<AudioSource>();
-  AssignDefaultClips(sounds->AddComponent<SoundBase>());
-  Ref<GameObject> music = e.CreateObject("Music");
-  auto& musicSource = music->AddComponent<AudioSource>();
-  musicSource.clip = "music";
-  musicSource.loop = true;
-  musicSource.playOnAwake = true;
+  MakeMainCamera(e, {0, 0, -10}, Color::Rgb(0x3b4e8c));
+  MakeBackground(e);
+  MakeSoundAndMusic(e);
   e.CreateObject("InitScript")->AddComponent<InitScript>();
   AddAdsHook(e);
 
-  Ref<GameObject> canvas = e.CreateObject("Canvas");
-  canvas->SetLayer(layer::kUi);
-  canvas->AddComponent<Canvas>().SetSortingOrder(10);
+  Ref<GameObject> canvas = MakeCanvas(e);
   AnimationManager& holder = canvas->AddComponent<AnimationManager>();
 
   // The main menu.

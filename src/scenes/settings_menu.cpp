@@ -1,5 +1,6 @@
 #include "scenes/settings_menu.h"
 
+#include <functional>
 #include <string>
 
 #include "language/lang.h"
@@ -16,44 +17,41 @@ namespace {
 
 const Color kInk = Color::Rgb(0x5a3a1a);
 
-// A round toggle: its icon, the cross of its "off" indicator over it, and its caption.
-void AddToggle(Engine& e, Ref<GameObject> parent, const char* name, const char* icon, const char* caption, Vec2 at,
-               void (AnimationManager::*flip)(GameObject*), AnimationManager& holder) {
+// A round toggle with its caption: its icon over the "off" indicator, a red face with a cross
+// (its first child, so the sound toggles' AudioSettingsUI finds it), shown while it is off.
+// onFlip gets the indicator.
+Ref<GameObject> AddToggle(Engine& e, Ref<GameObject> parent, const char* name, const char* icon, const char* caption,
+                          Vec2 at, std::function<void(GameObject* off)> onFlip) {
   Ref<GameObject> toggle = MakeUiRect(e, parent, name, {0.5f, 0.5f}, at, {84, 84});
   toggle->AddComponent<UiImage>().SetSprite("button");
-  // The first child is the indicator the toggle shows while muted.
   Ref<GameObject> off = MakeUiRect(e, toggle, "Off", {0.5f, 0.5f}, {0, 0}, {84, 84});
   off->GetComponent<UiRect>()->raycastTarget = false;
   off->AddComponent<UiImage>().SetSprite("button_red");
   AddLabel(e, off, "Cross", "×", {0.5f, 0.5f}, {26, -22}, 30);
   AddImage(e, toggle, "Icon", icon, {0.5f, 0.5f}, {0, 0}, {54, 54});
-  toggle->AddComponent<AudioSettingsUI>();
-  Ref<GameObject> offRef = off;
-  toggle->AddComponent<UiButton>().onClick = [h = holder.SelfRef<AnimationManager>(), offRef, flip] {
-    if (AnimationManager* a = h.get()) (a->*flip)(offRef.get());
-  };
-  AddTermLabel(e, parent, std::string(name) + "Caption", caption, {0.5f, 0.5f}, {at.x, at.y - 62}, 22, kInk, 150);
+  toggle->AddComponent<UiButton>().onClick = [off, onFlip = std::move(onFlip)] { onFlip(off.get()); };
+  AddTermLabel(e, parent, std::string(name) + "Caption", caption, {0.5f, 0.5f}, {at.x, at.y - 62}, 22, kInk, 124);
+  return toggle;
 }
 
-// The colour-blind marks on the bubbles, on unless turned off; shown crossed out when off.
+// The sound or the music, muted by the canvas's AnimationManager.
+void AddVolumeToggle(Engine& e, Ref<GameObject> parent, const char* name, const char* icon, const char* caption,
+                     Vec2 at, void (AnimationManager::*flip)(GameObject*), AnimationManager& holder) {
+  AddToggle(e, parent, name, icon, caption, at, [h = holder.SelfRef<AnimationManager>(), flip](GameObject* off) {
+    if (AnimationManager* a = h.get()) (a->*flip)(off);
+  })->AddComponent<AudioSettingsUI>();
+}
+
+// The colour-blind marks on the bubbles, on unless turned off.
 void AddMarksToggle(Engine& e, Ref<GameObject> parent, Vec2 at) {
-  Ref<GameObject> toggle = MakeUiRect(e, parent, "ColourMarks", {0.5f, 0.5f}, at, {84, 84});
-  toggle->AddComponent<UiImage>().SetSprite("button");
-  Ref<GameObject> off = MakeUiRect(e, toggle, "Off", {0.5f, 0.5f}, {0, 0}, {84, 84});
-  off->GetComponent<UiRect>()->raycastTarget = false;
-  off->AddComponent<UiImage>().SetSprite("button_red");
-  AddLabel(e, off, "Cross", "×", {0.5f, 0.5f}, {26, -22}, 30);
-  AddImage(e, toggle, "Icon", "bubble_green", {0.5f, 0.5f}, {0, 0}, {54, 54});
-  off->SetActive(!ColorBallScript::MarksShown(e));
-  Ref<GameObject> offRef = off;
-  toggle->AddComponent<UiButton>().onClick = [&e, offRef] {
+  Ref<GameObject> toggle = AddToggle(e, parent, "ColourMarks", "bubble_green", "colour_marks", at, [&e](GameObject* off) {
     const bool marks = !ColorBallScript::MarksShown(e);
     e.settings().SetInt(ColorBallScript::kNoMarksKey, marks ? 0 : 1);
     e.settings().Save();
-    if (GameObject* o = offRef.get()) o->SetActive(!marks);
+    if (off) off->SetActive(!marks);
     ColorBallScript::RefreshMarks(e);
-  };
-  AddTermLabel(e, parent, "ColourMarksCaption", "colour_marks", {0.5f, 0.5f}, {at.x, at.y - 62}, 22, kInk, 150);
+  });
+  toggle->Find("Off")->SetActive(!ColorBallScript::MarksShown(e));
 }
 
 void AddLanguageButtons(Engine& e, Ref<GameObject> parent, float y) {
@@ -82,9 +80,9 @@ Ref<GameObject> BuildSettingsMenu(Engine& e, Ref<GameObject> canvas, AnimationMa
   const bool inPlay = kind == SettingsMenuKind::kInPlay;
   Ref<GameObject> menu = MakePanel(e, canvas, "MenuSettings", "settings", {460, inPlay ? 600.0f : 520.0f});
   const float top = inPlay ? 170 : 130;
-  AddToggle(e, menu, "SoundOff", "sound_icon", "sound", {-140, top}, &AnimationManager::SoundOff, holder);
-  AddToggle(e, menu, "MusicOff", "music_icon", "music", {0, top}, &AnimationManager::MusicOff, holder);
-  AddMarksToggle(e, menu, {140, top});
+  AddVolumeToggle(e, menu, "SoundOff", "sound_icon", "sound", {-128, top}, &AnimationManager::SoundOff, holder);
+  AddVolumeToggle(e, menu, "MusicOff", "music_icon", "music", {0, top}, &AnimationManager::MusicOff, holder);
+  AddMarksToggle(e, menu, {128, top});
   AddLanguageButtons(e, menu, top - 150);
   Ref<GameObject> menuRef = menu;
   auto toHolder = [h = holder.SelfRef<AnimationManager>()](void (AnimationManager::*op)()) {

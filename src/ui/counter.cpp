@@ -61,6 +61,12 @@ void Counter::ShowNumber(long long value) {
   if (UiLabel* l = label.get()) l->SetText(std::to_string(value));
 }
 
+void Counter::ShowCount(int owned) {
+  if (owned == shown_) return;
+  shown_ = owned;
+  if (UiLabel* l = label.get()) l->SetText(GetPlus(owned));
+}
+
 void Counter::UpdateMoves() {
   ShowNumber((long long)LevelData::LimitAmount());
   UiLabel* l = label.get();
@@ -111,9 +117,9 @@ void Counter::Update() {
       l->SetText(std::to_string(v) + "/" + std::to_string(of));
       return;
     }
-    case Kind::kFive: l->SetText(GetPlus(store ? store->FiveBallsBoost : 0)); return;
-    case Kind::kColor: l->SetText(GetPlus(store ? store->ColorBallBoost : 0)); return;
-    case Kind::kFire: l->SetText(GetPlus(store ? store->FireBallBoost : 0)); return;
+    case Kind::kFive: ShowCount(store ? store->FiveBallsBoost : 0); return;
+    case Kind::kColor: ShowCount(store ? store->ColorBallBoost : 0); return;
+    case Kind::kFire: ShowCount(store ? store->FireBallBoost : 0); return;
     case Kind::kDescription:
       // The label follows the language by itself once it holds the goal's term.
       if (const char* term = GoalTerm(Goal()); l->term() != term) {

@@ -37,6 +37,7 @@ class Counter : public Component {
   long long shownTotal_ = -1;
   bool warned_ = false;  // the moves warning has sounded and not yet ended
   void ShowNumber(long long value);
+  void ShowCount(int owned);  // a boost count, "+" for none
   void UpdateMoves();
 };
 
