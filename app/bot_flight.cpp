@@ -194,25 +194,33 @@ BotLanding BotFlight::Predict(Vec2 toward) const {
           bug = int(i);
         }
       }
-      // The top bar stops a shot of a hanging field; on a wheel the shot slides along it.
-      bool slides = false;
+      // The top bar stops a shot of a hanging field and sends a wheel's shot back down.
+      bool rebounds = false;
       if (q.y >= ceiling && v.y > 0) {
         const float t = std::clamp((ceiling - p.y) / (q.y - p.y), 0.0f, 1.0f);
         if (t < firstT) {
           firstT = t;
           bug = -1;
           if (wheel)
-            slides = true;
+            rebounds = true;
           else
             hit = -2;
         }
       }
-      // A seated bug is solid and springy, and a wheel's shot that reaches the bar slides
-      // along it from wall to wall while the wheel turns under it: where either ends up
-      // is beyond a fair prediction, and a player does not count on it.
-      if (bug >= 0 || slides) {
+      // A seated bug is solid and springy: where the shot ends up after it is beyond a fair
+      // prediction, and a player does not count on it.
+      if (bug >= 0) {
         out.end = BotLanding::End::kUnsure;
         return out;
+      }
+      if (rebounds) {
+        // The physics spends the rest of the step on the contact.
+        p = p + (q - p) * firstT;
+        v.y = -v.y;
+        ++out.wallHits;
+        touchedTop = true;
+        left = 0;
+        continue;
       }
       if (mirrored) {
         v.x = -v.x;
@@ -244,7 +252,7 @@ BotLanding BotFlight::Predict(Vec2 toward) const {
         // the shot makes this step's move before it stops.
         hit = sensed;
         stop = fb;
-      } else if (!slides) {
+      } else {
         for (int i : Near(fb))
           if (SensorsMeet(fb, b.bubbles[std::size_t(i)].at)) {
             sensed = i;

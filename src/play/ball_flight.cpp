@@ -143,8 +143,7 @@ void ball::ApplyBorders() {
   GameObject& self = gameObject();
   const Vec3 p = self.position();
   Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
-  // A shot can lose its way for good: sliding along the top of a wheel level from wall to
-  // wall, or leaving through the top. Long after any shot that lands, it pops where it is,
+  // A shot can still lose its way, leaving through the top or caught between bugs. Long after any shot that lands, it pops where it is,
   // as at the bottom, and the next one can be shot.
   const bool lost = engine().time() - startTime > kLostShotSeconds;
   if ((p.y <= bottomBorder && target.y < 0) || lost) {
@@ -163,6 +162,7 @@ void ball::ApplyBorders() {
   if (fireBall && !touchedSide && p.x >= rightBorder && target.x > 0) sideRebound();
   if (p.y >= topBorder && target.y > 0 && LevelData::mode == ModeGame::Rounded && !touchedTop) {
     touchedTop = true;
+    target.y = -target.y;
     if (body) body->SetVelocity({body->velocity().x, -body->velocity().y});
   }
 }
@@ -209,6 +209,10 @@ void ball::HandleContact(GameObject& other) {
       !findMesh) {
     StopBall(true);
     if (fireBall) DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f);
+  } else if (otherName == "TopBorder" && setTarget && mode == ModeGame::Rounded && target.y > 0) {
+    // Above a wheel the hidden bar sends the shot back down; heading down, it pops at the
+    // bottom if it misses the wheel again.
+    target.y = -target.y;
   }
 }
 

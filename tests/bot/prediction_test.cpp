@@ -98,13 +98,14 @@ void Fire(const Board& b, float angle, Tally& t) {
 }
 
 // Eight boards of every mode and kind of bubble, each from its start and after four and
-// nine shots of the strong player; a fan of aims on each.
+// nine shots of the strong player; a fan of aims on each, all of them aims that shoot (a
+// release too low, beside the catapult, fires nothing).
 TEST(Prediction, LandsWhereTheShotLands) {
   Tally all;
   for (int level = 1; level <= 8; ++level) {
     Tally t;
     for (int shotsFirst : {0, 4, 9})
-      for (int i = 0; i < 17; ++i) Fire({level, shotsFirst}, -0.85f + 1.7f * float(i) / 16 + 0.013f * float(shotsFirst), t);
+      for (int i = 0; i < 17; ++i) Fire({level, shotsFirst}, -0.85f + 1.58f * float(i) / 16 + 0.013f * float(shotsFirst), t);
     std::printf("board %d: %d of %d shots land as predicted\n", level, t.same, t.shot);
     EXPECT_GE(t.shot, 8) << "board " << level << ": too few aims predicted at all";
     all.same += t.same;

@@ -213,9 +213,9 @@ TEST(Wheel, ABurstThatLeavesColoursResumesPlayAfterThreeSeconds) {
   EXPECT_EQ(GamePlay::GameStatus(), GameState::Playing) << "no second hold without a burst";
 }
 
-// Nothing stops a shot at the top of a wheel level; one that slides along it from wall to wall
-// is lost, and pops in the end so that play goes on.
-TEST(Wheel, AShotLostAtTheTopPopsAndPlayGoesOn) {
+// Nothing stops a shot at the top of a wheel level: it rebounds from the hidden bar and, if it
+// misses the wheel again on the way down, pops at the bottom as soon as it gets there.
+TEST(Wheel, AShotThatMissesTheWheelReboundsFromTheTopAndPopsAtTheBottom) {
   for (const Vec2 aim : {Vec2{3.5f, 4}, Vec2{-3, 4}, Vec2{1.21f, -0.49f}}) {
     SCOPED_TRACE(std::to_string(aim.x) + ", " + std::to_string(aim.y));
     auto game = OpenPlaying(70);
@@ -229,7 +229,7 @@ TEST(Wheel, AShotLostAtTheTopPopsAndPlayGoesOn) {
     shoot.y = aim.y;
     EXPECT_EQ(game->Perform(shoot), std::nullopt);
     EXPECT_EQ(game->shotsFired(), 1);
-    EXPECT_LT(game->engine().time() - launched, ball::kLostShotSeconds + 2);
+    EXPECT_LT(game->engine().time() - launched, 3) << "not left to wander until it counts as lost";
     const ball* b = shot ? shot->GetComponent<ball>() : nullptr;
     EXPECT_TRUE(!shot || (b && b->Destroyed())) << "popped, not put on a cell";
     EXPECT_TRUE(game->RunUntil(testing::Launchable, 5)) << "the next bubble can be shot";
