@@ -61,6 +61,8 @@ void creatorBall::Start() {
     if (GameObject* top = engine().Find("TopBorder")) {
       top->SetParent({}, true);
       if (SpriteRenderer* r = top->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
+      // Hidden above a wheel, it sends a shot back down rather than holding it.
+      if (BoxCollider2D* box = top->GetComponent<BoxCollider2D>()) box->SetMaterial(PhysicsMaterial{0.0f, 1.0f});
     }
     if (GameObject* meshes = MeshesRoot()) {
       meshes->Translate({0, 3, 0});

@@ -268,7 +268,6 @@ void BuildGameScene(Engine& e) {
   top->SetPosition({0, kFieldTop + 0.45f, 0});
   auto& topBox = top->AddComponent<BoxCollider2D>();
   topBox.SetSize({8, 0.3f});
-  topBox.SetMaterial(PhysicsMaterial{0.0f, 1.0f});  // on a wheel level, a shot rebounds from it
   auto& topSprite = top->AddComponent<SpriteRenderer>();
   topSprite.SetSprite("top_border");
   topSprite.SetSize({8.4f, 0.5f});
