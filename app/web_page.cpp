@@ -15,6 +15,10 @@ EM_JS(void, hexpop_save_data, (), {
   if (Module.hexpopSaveData) Module.hexpopSaveData();
 });
 
+EM_JS(void, hexpop_mark, (const char* phase), {
+  performance.mark('hexpop ' + UTF8ToString(phase));
+});
+
 EM_JS(void, hexpop_tell_page, (void* run, double frames), {
   Module.hexpopRun = run;
   Module.hexpopFrames = frames;
@@ -26,6 +30,8 @@ EM_JS(void, hexpop_tell_page, (void* run, double frames), {
 namespace hp {
 
 void WebSaveData() { hexpop_save_data(); }
+
+void WebMark(const char* phase) { hexpop_mark(phase); }
 
 void WebTellPage(void* run, std::uint64_t frames) { hexpop_tell_page(run, double(frames)); }
 

@@ -42,6 +42,13 @@ std::filesystem::path AssetsDir(const CommandLine& cl) { return FindAssetsDir(cl
 std::filesystem::path DataDir(const CommandLine& cl) { return cl.dataDir.empty() ? DefaultDataDir() : cl.dataDir; }
 #endif
 
+// The end of a start-up phase, on the page's timeline.
+void Mark([[maybe_unused]] const char* phase) {
+#ifdef __EMSCRIPTEN__
+  WebMark(phase);
+#endif
+}
+
 // Where a press landed and on which interface element.
 void ReportPress(const Engine& engine) {
   const InputState& in = engine.input();
@@ -57,6 +64,7 @@ void ReportPress(const Engine& engine) {
 }  // namespace
 
 std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* error) {
+  Mark("main");
   const std::filesystem::path assets = AssetsDir(cl);
   std::unique_ptr<WindowRun> run(new WindowRun);
   std::string why;
@@ -65,6 +73,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
     if (error) *error = "cannot open a window: " + why;
     return nullptr;
   }
+  Mark("window");
   std::fprintf(stderr, "%s\n", run->window_->rendererLine().c_str());
   if (!cl.font.empty()) run->window_->draw().SetFontFile(cl.font);
 
@@ -79,6 +88,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   o.input = std::move(input);
   o.renderer = run->window_->Backend();
   o.audio = SdlAudio::Open(assets, run->startupLog_);
+  Mark("audio");
   o.seed = std::uint64_t(SDL_GetTicks64()) ^ 0x9e3779b97f4a7c15ull;
   o.devKeys = cl.dev;
   o.deviceLanguage = std::make_unique<SdlDeviceLanguage>();
@@ -87,10 +97,12 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   o.settings = SettingsStore::Open(DataDir(cl) / "settings.db", [](const std::string& w) {
     std::fprintf(stderr, "warning: %s\n", w.c_str());
   });
+  Mark("settings");
 #ifdef __EMSCRIPTEN__
   o.settings->SetSavedHook(WebSaveData);
 #endif
   run->engine_ = std::make_unique<Engine>(std::move(o));
+  Mark("engine");
   Engine& engine = *run->engine_;
   if (!cl.levels.empty()) engine.MountTextDir("Levels", cl.levels);
   if (cl.level)
@@ -99,6 +111,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
       return nullptr;
     }
   PrepareGame(engine, cl.level, cl.lang);
+  Mark("game");
   const bool openMenu = engine.HasScene("menu") && !cl.level;
   if (!cl.level) {
     // The stored level may be gone (an earlier run read its levels from elsewhere): the one
@@ -113,6 +126,7 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   run->window_->SetPauseHandler([&engine](bool paused) { engine.SendApplicationPause(paused); });
   run->window_->SetMisuseLog(&engine.log());
   engine.LoadSceneNow(openMenu ? "menu" : "game");
+  Mark("scene");
   return run;
 }
 
@@ -141,6 +155,7 @@ bool WindowRun::Step() {
     // A pause sent from the system's own thread waits for the frame to end.
     const auto frame = window_->HoldForFrame();
     engine_->RunFrame();
+    if (frames_ == 0) Mark("first frame");
     if (reportPresses_) ReportPress(*engine_);
   }
   ++frames_;
