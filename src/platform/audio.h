@@ -18,6 +18,9 @@ class AudioBackend {
   virtual void PlayMusic(const AudioClip& clip, float volume) = 0;
   virtual void SetMusicVolume(float volume) = 0;
   virtual void StopMusic() = 0;
+  // Called as each frame begins, for work a backend put off so that a frame is not kept
+  // waiting for it.
+  virtual void BeginFrame() {}
 };
 
 // Keeps what was played, for headless runs and tests.

@@ -519,6 +519,7 @@ void Engine::RunFrame() {
   const double frameDelta = clock_->Advance();
   const double frameTime = time_ + frameDelta;
   ++frame_;
+  audio_->BeginFrame();
   Clock& clock = scheduler_.clock();
   clock.frame = frame_;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/sdl_library.h"
@@ -90,8 +91,24 @@ void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
 
 void SdlAudio::PlayMusic(const AudioClip& clip, float volume) {
   if (clip.empty()) return;
-  Mix_Chunk* chunk = Load(music_, clip, "music not played: ");
-  if (!chunk) return;
+  if (!music_.count(clip)) {
+    // Started by BeginFrame, which stops what plays until then.
+    waitingMusic_ = clip;
+    waitingVolume_ = volume;
+    waitFrames_ = 1;  // the frame about to run is drawn first
+    return;
+  }
+  waitingMusic_.clear();
+  if (Mix_Chunk* chunk = music_.at(clip).get()) StartMusic(chunk, volume);
+}
+
+void SdlAudio::BeginFrame() {
+  if (waitingMusic_.empty() || waitFrames_-- > 0) return;
+  const AudioClip clip = std::exchange(waitingMusic_, {});
+  if (Mix_Chunk* chunk = Load(music_, clip, "music not played: ")) StartMusic(chunk, waitingVolume_);
+}
+
+void SdlAudio::StartMusic(Mix_Chunk* chunk, float volume) {
   // The level rides on the clip, the fade on the channel: a fade ends by putting back the
   // channel's volume from its start, which would undo a change made while it ran.
   Mix_HaltChannel(kMusicChannel);
@@ -103,10 +120,12 @@ void SdlAudio::PlayMusic(const AudioClip& clip, float volume) {
 }
 
 void SdlAudio::SetMusicVolume(float volume) {
+  waitingVolume_ = volume;
   if (playingMusic_) Mix_VolumeChunk(playingMusic_, MixVolume(volume * kMusicHeadroom));
 }
 
 void SdlAudio::StopMusic() {
+  waitingMusic_.clear();
   Mix_HaltChannel(kMusicChannel);
   playingMusic_ = nullptr;
 }

@@ -15,8 +15,10 @@ class SdlLibrary;
 
 // Sound through SDL_mixer: 32 channels so one-shots overlap, and one more for the looping
 // music. Clips are assets/sounds/<clip>.wav or .ogg, loaded on first use. Music is decoded
-// whole when first played and looped from memory: decoding it as it plays kept the mixer's
-// thread busy the whole time the game ran (the 20 s loop costs 3.5 MB).
+// whole and looped from memory: decoding it as it plays kept the mixer's thread busy the
+// whole time the game ran (the 20 s loop costs 3.5 MB). Decoding takes longer than a frame,
+// so music not decoded yet starts only once a frame has run after it was asked for: the
+// first scene's music does not hold back the game's first picture.
 class SdlAudio final : public AudioBackend {
  public:
   static constexpr int kFrequency = 44100;
@@ -34,9 +36,12 @@ class SdlAudio final : public AudioBackend {
   void PlayMusic(const AudioClip& clip, float volume) override;
   void SetMusicVolume(float volume) override;
   void StopMusic() override;
+  void BeginFrame() override;
 
   bool IsLoaded(const AudioClip& clip) const { return chunks_.count(clip) && chunks_.at(clip); }
   bool IsMusicLoaded(const AudioClip& clip) const { return music_.count(clip) && music_.at(clip); }
+  // Music asked for and not started yet: it waits for its decoding.
+  bool MusicWaiting() const { return !waitingMusic_.empty(); }
 
  private:
   SdlAudio(const std::filesystem::path& assetsDir, Log& log);
@@ -49,6 +54,7 @@ class SdlAudio final : public AudioBackend {
   // The clip decoded, from `cache` or loaded into it; null (warned about once) when it
   // cannot be.
   Mix_Chunk* Load(std::map<AudioClip, Chunk>& cache, const AudioClip& clip, const char* what);
+  void StartMusic(Mix_Chunk* chunk, float volume);
 
   std::unique_ptr<SdlLibrary> library_;
   std::filesystem::path dir_;
@@ -57,6 +63,10 @@ class SdlAudio final : public AudioBackend {
   std::map<AudioClip, Chunk> chunks_;  // null: not loadable
   std::map<AudioClip, Chunk> music_;   // the same for music
   Mix_Chunk* playingMusic_ = nullptr;  // in music_
+  // Music to decode and start at the beginning of a frame, once waitFrames_ more have begun.
+  AudioClip waitingMusic_;
+  float waitingVolume_ = 0;
+  int waitFrames_ = 0;
 };
 
 }  // namespace hp

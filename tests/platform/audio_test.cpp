@@ -121,6 +121,8 @@ TEST(AudioSdl, MusicPlaysAtTheLevelAskedForWhateverElsePlays) {
   ASSERT_NE(audio, nullptr);
   OutputMeter meter;
   audio->PlayMusic("music", 1);
+  audio->BeginFrame();
+  audio->BeginFrame();
   EXPECT_TRUE(audio->IsMusicLoaded("music"));
   const int full = meter.Peak(8);
   EXPECT_GT(full, 1000) << "the music is heard once faded in";
@@ -143,6 +145,45 @@ TEST(AudioSdl, MusicPlaysAtTheLevelAskedForWhateverElsePlays) {
   audio->StopMusic();
   audio->SetMusicVolume(1);
   EXPECT_EQ(meter.Peak(3), 0) << "stopped music stays stopped";
+}
+
+// Music not decoded yet starts at the beginning of the frame after the next, at the level set
+// last; a stop while it waits keeps it from starting. Decoded once, it starts at once.
+TEST(AudioSdl, MusicNotDecodedYetWaitsForOneFrame) {
+  ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+  enum class While { Nothing, TurnedOff, TurnedOffAndOn, Stopped };
+  const struct {
+    const char* what;
+    While wait;
+    bool heard;
+  } cases[] = {
+      {"left alone", While::Nothing, true},
+      {"turned off (the stored setting is read after the scene is built)", While::TurnedOff, false},
+      {"turned off and on again", While::TurnedOffAndOn, true},
+      {"stopped (its scene closed at once)", While::Stopped, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Log log;
+    auto backend = SdlAudio::Open(HEXPOP_SOURCE_ASSETS, log);
+    auto* audio = dynamic_cast<SdlAudio*>(backend.get());
+    ASSERT_NE(audio, nullptr);
+    OutputMeter meter;
+    audio->PlayMusic("music", 1);
+    if (c.wait == While::TurnedOff || c.wait == While::TurnedOffAndOn) audio->SetMusicVolume(0);
+    if (c.wait == While::TurnedOffAndOn) audio->SetMusicVolume(1);
+    if (c.wait == While::Stopped) audio->StopMusic();
+    audio->BeginFrame();  // the frame drawn while it waits
+    EXPECT_FALSE(audio->IsMusicLoaded("music")) << "not even decoded before the next frame";
+    audio->BeginFrame();
+    EXPECT_FALSE(audio->MusicWaiting());
+    EXPECT_EQ(meter.Peak(6, 3) > 1000, c.heard);
+    if (c.wait != While::Nothing) continue;
+    audio->StopMusic();
+    audio->PlayMusic("music", 1);
+    EXPECT_FALSE(audio->MusicWaiting()) << "decoded music waits for nothing";
+    EXPECT_GT(meter.Peak(6, 3), 1000);
+  }
 }
 
 }  // namespace
