@@ -9,6 +9,7 @@
 
 #include "platform/cache_expiry.h"
 #include "platform/sdl_pixels.h"
+#include "platform/svg_size.h"
 
 namespace hp {
 
@@ -23,8 +24,12 @@ SpriteCache::Source& SpriteCache::Load(const std::string& name) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   src.bytes = in ? bytes.str() : std::string();
-  if (!src.bytes.empty()) {
-    // The natural size fixes the aspect of every later rasterisation.
+  // The natural size fixes the aspect of every later rasterisation. Most files state it, and
+  // reading it there spares rasterising the whole picture once more at start.
+  if (const auto declared = DeclaredSvgSize(src.bytes)) {
+    src.width = declared->width;
+    src.height = declared->height;
+  } else if (!src.bytes.empty()) {
     SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
     SdlPtr<SDL_Surface> natural(rw ? IMG_LoadSVG_RW(rw) : nullptr);
     if (rw) SDL_RWclose(rw);
