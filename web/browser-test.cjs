@@ -29,6 +29,14 @@ function check(name, ok, detail) {
   console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
 }
 const startTimes = { first: [], cached: [] };
+// A start from the service worker's cache draws its first frame within this, at the median
+// of several starts in a row: one start alone may meet a busy machine.
+const kCachedStart = { ms: 500, starts: 7 };
+function median(list) {
+  const s = [...list].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+}
+const ms = (list) => list.map((t) => t.toFixed(0)).join(', ');
 
 // A static server for one build folder at a time, on one port throughout (a service worker
 // belongs to its origin); stopping it takes the phone offline.
@@ -412,6 +420,18 @@ async function phone(browserDir) {
   check('the won level survives a reload', back.started && (await ask.setting(back.page, 'Score2')) === score);
   await back.page.close();
 
+  // Still offline: repeat starts, timed.
+  const repeats = [];
+  for (let i = 0; i < kCachedStart.starts; i++) {
+    const again = await open(context, '?arg=--level&arg=2');
+    if (again.started) repeats.push(again.firstFrame);
+    await again.page.close();
+  }
+  startTimes.cached.push(...repeats);
+  check(`a repeat start from the cache draws its first frame in under ${kCachedStart.ms} ms at the median`,
+    repeats.length === kCachedStart.starts && median(repeats) < kCachedStart.ms,
+    `median ${median(repeats).toFixed(0)} ms of ${ms(repeats)}`);
+
   // A new build on the server: the next start still runs the cached one, whole, while the
   // new one installs and takes over; the start after that runs the new one.
   const second = derivedBuild(buildDir, 'second');
@@ -644,8 +664,9 @@ async function installedApp(browserDir) {
     await server.stop();
     fs.rmSync(profiles, { recursive: true, force: true });
   }
-  const ms = (list) => list.map((t) => t.toFixed(0)).join(', ');
-  console.log(`first frame after navigation: first visit ${ms(startTimes.first)} ms; from the cache ${ms(startTimes.cached)} ms`);
+  console.log(`first frame after navigation: first visit ${ms(startTimes.first)} ms (median ` +
+    `${median(startTimes.first).toFixed(0)}); from the cache ${ms(startTimes.cached)} ms (median ` +
+    `${median(startTimes.cached).toFixed(0)})`);
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 })();
