@@ -138,8 +138,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::filesystem::path& assetsDi
     height = std::max(240, usable.h - 40);
     width = height * kWidth / kHeight;
   }
+#ifdef __EMSCRIPTEN__
+  // The page draws through OpenGL (WebGL): the canvas is made for it at once, not made again
+  // when the renderer comes, and without the depth buffer a 2D renderer never reads.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  const Uint32 glFlag = SDL_WINDOW_OPENGL;
+#else
+  const Uint32 glFlag = 0;
+#endif
   w->window_.reset(SDL_CreateWindow("hexpop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | glFlag));
   if (!w->window_) return fail("window");
   w->events_ = EventWait::ForWindow(w->window_.get());
   if (!w->MakeRenderer(renderer, error)) return nullptr;
