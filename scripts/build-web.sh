@@ -46,7 +46,10 @@ done
 for d in "$stage"/*/; do [ -d "assets/$(basename "$d")" ] || rm -rf "$d"; done
 
 export EM_PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# WebGL's extensions are not all switched on as the context is made, which takes a good part
+# of the start: the 2D renderer draws with WebGL 1 itself.
 emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DHEXPOP_WERROR=ON \
+  -DCMAKE_EXE_LINKER_FLAGS=-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 \
   -DHEXPOP_TESTS=OFF -DHEXPOP_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
   -DHEXPOP_WEB_ASSETS="$PWD/$stage" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build build-wasm -j "$jobs" --target hexpop
