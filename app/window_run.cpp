@@ -34,7 +34,8 @@ class RealClock final : public FrameClock {
 };
 
 #ifdef __EMSCRIPTEN__
-// The page preloads the assets at /assets and keeps /data in the browser's storage.
+// The page preloads the assets at /assets and keeps /data and /rasters in the browser's
+// storage.
 std::filesystem::path AssetsDir(const CommandLine& cl) { return cl.assets.empty() ? "/assets" : cl.assets; }
 std::filesystem::path DataDir(const CommandLine& cl) { return cl.dataDir.empty() ? "/data" : cl.dataDir; }
 #else
@@ -76,6 +77,10 @@ std::unique_ptr<WindowRun> WindowRun::Start(const CommandLine& cl, std::string* 
   Mark("window");
   std::fprintf(stderr, "%s\n", run->window_->rendererLine().c_str());
   if (!cl.font.empty()) run->window_->draw().SetFontFile(cl.font);
+#ifdef __EMSCRIPTEN__
+  run->firstFrameRasters_ = std::make_unique<RasterStore>("/rasters");
+  run->window_->draw().sprites().SetRasterStore(run->firstFrameRasters_.get());
+#endif
 
   auto input = std::make_unique<SdlInput>();
   run->input_ = input.get();
@@ -160,6 +165,13 @@ bool WindowRun::Step() {
   }
   ++frames_;
 #ifdef __EMSCRIPTEN__
+  if (firstFrameRasters_) {
+    // Only the first picture waits for its sprites; later ones rasterise what they draw anew.
+    window_->draw().sprites().SetRasterStore(nullptr);
+    firstFrameRasters_->ForgetTheRest();
+    firstFrameRasters_.reset();
+    WebSaveData();
+  }
   page_.FrameDrawn(this, frames_);
 #endif
   return true;

@@ -8,6 +8,7 @@
 #include "page_link.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/raster_store.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
 #include "web_page.h"
@@ -42,6 +43,8 @@ class WindowRun {
   bool reportPresses_ = false;  // --dev: where each press lands, to check touch on a real screen
 #ifdef __EMSCRIPTEN__
   PageLink page_{WebTellPage};
+  // What the first frame rasterised, kept in the browser's storage for the next start.
+  std::unique_ptr<RasterStore> firstFrameRasters_;
 #endif
 };
 

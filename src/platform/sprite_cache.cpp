@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/cache_expiry.h"
+#include "platform/raster_store.h"
 #include "platform/sdl_pixels.h"
 #include "platform/svg_size.h"
 
@@ -110,10 +111,14 @@ SpriteCache::Found SpriteCache::Find(const std::string& name, float width, float
   Texture& entry = textures_[{name, side}];
   entry.lastUsed = frame_;
   if (!entry.texture) {
-    SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
-    // Fits the picture into side × side keeping its aspect, so its long side is `side`.
-    SdlPtr<SDL_Surface> surface(rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr);
-    if (rw) SDL_RWclose(rw);
+    SdlPtr<SDL_Surface> surface = store_ ? store_->Find(src.bytes, side) : nullptr;
+    if (!surface) {
+      SDL_RWops* rw = SDL_RWFromConstMem(src.bytes.data(), int(src.bytes.size()));
+      // Fits the picture into side × side keeping its aspect, so its long side is `side`.
+      surface.reset(rw ? IMG_LoadSizedSVG_RW(rw, side, side) : nullptr);
+      if (rw) SDL_RWclose(rw);
+      if (surface && store_) store_->Keep(src.bytes, side, surface.get());
+    }
     if (surface) entry.texture = makeTexture_(renderer_, surface.get());
     entry.opaque = surface && IsOpaque(surface.get());
   }

@@ -18,6 +18,7 @@
 namespace hp {
 
 class Log;
+class RasterStore;
 
 // Sprite textures for one renderer, rasterised from assets/sprites/<name>.svg once per size
 // class: the long side rounded up to a 16-pixel step up to 128 pixels, and to steps of a
@@ -36,6 +37,9 @@ class SpriteCache {
 
   SpriteCache(SDL_Renderer* renderer, std::filesystem::path assetsDir);
   void SetLog(Log* log) { log_ = log; }
+  // Where rasterised pictures are looked up before rasterising them, and kept after (none:
+  // always rasterised).
+  void SetRasterStore(RasterStore* store) { store_ = store; }
   // A texture covering at least width × height pixels when drawn, valid until the next
   // EndFrame; never null unless the renderer cannot make textures at all.
   SDL_Texture* Get(const std::string& name, float width, float height);
@@ -92,6 +96,7 @@ class SpriteCache {
   SDL_Renderer* renderer_;
   std::filesystem::path dir_;
   Log* log_ = nullptr;
+  RasterStore* store_ = nullptr;
   std::uint64_t frame_ = 0;
   std::map<std::string, Source, std::less<>> sources_;
   std::map<std::pair<std::string, int>, Texture> textures_;
