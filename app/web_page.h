@@ -6,11 +6,11 @@
 
 namespace hp {
 
-// Writes /data back to the browser's storage; the page runs one write at a time and
-// follows a write under way with one more.
+// Writes /data and /rasters back to the browser's storage; the page runs one write at a time
+// and follows a write under way with one more.
 void WebSaveData();
 // Marks the end of a start-up phase on the page's performance timeline, where a profile or
-// the browser test reads it; costs next to nothing when no one looks.
+// the browser test reads it.
 void WebMark(const char* phase);
 // Tells the page which run its questions go to (null: none any more) and how many frames it
 // has drawn (the first one takes the loading bar away). Told through a PageLink.

@@ -420,17 +420,24 @@ async function phone(browserDir) {
   check('the won level survives a reload', back.started && (await ask.setting(back.page, 'Score2')) === score);
   await back.page.close();
 
-  // Still offline: repeat starts, timed.
-  const repeats = [];
+  // Still offline: repeat starts, timed, with the ends of the phases the page marks.
+  const repeats = [], phases = {};
   for (let i = 0; i < kCachedStart.starts; i++) {
     const again = await open(context, '?arg=--level&arg=2');
-    if (again.started) repeats.push(again.firstFrame);
+    if (again.started) {
+      repeats.push(again.firstFrame);
+      const marks = await again.page.evaluate(() => performance.getEntriesByType('mark')
+        .filter((m) => m.name.startsWith('hexpop ')).map((m) => [m.name.slice(7), m.startTime]));
+      for (const [name, at] of marks) (phases[name] = phases[name] || []).push(at);
+    }
     await again.page.close();
   }
   startTimes.cached.push(...repeats);
   check(`a repeat start from the cache draws its first frame in under ${kCachedStart.ms} ms at the median`,
     repeats.length === kCachedStart.starts && median(repeats) < kCachedStart.ms,
     `median ${median(repeats).toFixed(0)} ms of ${ms(repeats)}`);
+  console.log('  phases of a repeat start, ended at (median ms): ' +
+    Object.entries(phases).map(([name, at]) => `${name} ${median(at).toFixed(0)}`).join(', '));
 
   // A new build on the server: the next start still runs the cached one, whole, while the
   // new one installs and takes over; the start after that runs the new one.
