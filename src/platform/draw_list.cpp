@@ -91,7 +91,11 @@ void DrawList::Copy(std::uint64_t id, SDL_Texture* texture, std::uint64_t conten
 
 void DrawList::Geometry(std::uint64_t id, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
   if (vertices.empty() || indices.empty()) return;
-  Call call{Kind::kGeometry, SDL_BLENDMODE_BLEND, {}, SDL_FLIP_NONE, nullptr, {}, 0,
+  // Opaque corners blend to their own colour; unblended, the software renderer fills the
+  // triangles in place rather than in a scratch surface made, blended and freed for each one.
+  const bool opaque =
+      std::all_of(vertices.begin(), vertices.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
+  Call call{Kind::kGeometry, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, {}, SDL_FLIP_NONE, nullptr, {}, 0,
             std::uint32_t(vertices_.size()), std::uint32_t(vertices.size()), std::uint32_t(indices_.size()),
             std::uint32_t(indices.size())};
   Digest d;
@@ -179,7 +183,7 @@ void DrawList::RunCall(SDL_Renderer* renderer, const Call& call, const ClipGrid:
       }
       break;
     case Kind::kGeometry:
-      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(renderer, call.blend);
       SDL_RenderGeometry(renderer, nullptr, vertices_.data() + call.first, int(call.count),
                          indices_.data() + call.firstIndex, int(call.indices));
       break;

@@ -70,7 +70,7 @@ class DrawList {
   // draws it the way SDL_RenderCopyExF does even unturned.
   void Copy(std::uint64_t id, SDL_Texture* texture, std::uint64_t content, SDL_Color tint, SDL_BlendMode blend,
             const SDL_FRect& dst, double angle = 0, SDL_RendererFlip flip = SDL_FLIP_NONE, bool ex = false);
-  // Untextured triangles, blended.
+  // Untextured triangles, blended unless every corner is opaque.
   void Geometry(std::uint64_t id, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
   // Many copies of one texture in one tint.
   void Dots(std::uint64_t id, SDL_Texture* texture, std::uint64_t content, SDL_Color tint,

@@ -1,10 +1,11 @@
 // SDL's software renderer draws copies of textures made at the exact size and tint they are
-// drawn at, leaves out blending for opaque pictures and the clear under a picture that hides
-// everything: none of it may change what is seen.
+// drawn at, leaves out blending for opaque pictures and lines and the clear under a picture that
+// hides everything: none of it may change what is seen.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/camera.h"
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 #include "platform/exact_sizes.h"
 #include "platform/game_object.h"
@@ -193,6 +195,73 @@ TEST(ExactDrawWindow, CopiesMadeMidFrameLeaveAScaledLetterboxedWindowAlone) {
   float after = 0;
   SDL_RenderGetScale(renderer, &after, nullptr);
   EXPECT_EQ(after, scale);
+}
+
+TEST(ExactDrawLines, AnOpaqueLineDrawnUnblendedPutsDownWhatBlendingItDoes) {
+  // A winding strip of triangles that overlap at the turns and run off the target, as a
+  // road's do, over a striped ground, so a pixel put down differently or left out shows.
+  SdlLibrary library;
+  auto strip = [](Uint8 alpha) {
+    std::vector<SDL_Vertex> vertices;
+    for (int i = 0; i <= 24; ++i) {
+      const float y = -40.0f + 22.5f * float(i), x = 70 + 45 * std::sin(0.7f * float(i));
+      const float lean = 6 * std::cos(0.7f * float(i));
+      for (const float side : {-1.0f, 1.0f})
+        vertices.push_back({{x + side * 21 + lean, y - side * 3.7f}, {200, 150, Uint8(60 + 7 * i), alpha}, {0, 0}});
+    }
+    return vertices;
+  };
+  std::vector<int> indices;
+  for (int k = 0; k + 3 < 50; k += 2)
+    for (int v : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) indices.push_back(v);
+  const struct {
+    const char* what;
+    Uint32 format;
+    float scale;
+    Uint8 alpha;
+  } cases[] = {
+      {"a window's target", SDL_PIXELFORMAT_RGB888, 1, 255},
+      {"a picture's target", SDL_PIXELFORMAT_RGBA32, 1, 255},
+      {"scaled", SDL_PIXELFORMAT_RGB888, 1.37f, 255},
+      {"see-through, still blended", SDL_PIXELFORMAT_RGB888, 1, 140},
+  };
+  for (const auto& c : cases) {
+    const std::vector<SDL_Vertex> vertices = strip(c.alpha);
+    enum class Way { kNot, kThroughList, kBlended };
+    auto draw = [&](Way way) {
+      SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 200, 400, 32, c.format));
+      SdlPtr<SDL_Renderer> renderer(SDL_CreateSoftwareRenderer(target.get()));
+      for (int y = 0; y < 400; y += 3) {
+        const SDL_Rect row{0, y, 200, 3};
+        SDL_FillRect(target.get(), &row, SDL_MapRGBA(target->format, Uint8(y / 2), Uint8(255 - y / 2), 90, 255));
+      }
+      SDL_RenderSetScale(renderer.get(), c.scale, c.scale);
+      if (way == Way::kThroughList) {
+        DrawList list;
+        list.Begin(c.scale, c.scale, 0, 0);
+        list.Geometry(1, vertices, indices);
+        list.Run(renderer.get());
+      } else if (way == Way::kBlended) {
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer.get(), nullptr, vertices.data(), int(vertices.size()), indices.data(),
+                           int(indices.size()));
+      }
+      SDL_RenderFlush(renderer.get());
+      const auto* p = static_cast<const Uint8*>(target->pixels);
+      std::vector<Uint8> pixels(p, p + std::size_t(target->pitch) * std::size_t(target->h));
+      if (c.format == SDL_PIXELFORMAT_RGB888)
+        for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;  // no alpha there
+      return pixels;
+    };
+    const std::vector<Uint8> ground = draw(Way::kNot), listed = draw(Way::kThroughList), blended = draw(Way::kBlended);
+    std::size_t differing = 0, drawn = 0;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      differing += listed[i] != blended[i];
+      drawn += listed[i] != ground[i];
+    }
+    EXPECT_EQ(differing, 0u) << c.what;
+    EXPECT_GT(drawn, 20000u) << c.what << ": the line was not drawn";
+  }
 }
 
 TEST(ExactSizesTest, ACopyIsMadeOnTheSecondAskAndExpiresUnused) {
