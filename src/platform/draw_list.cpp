@@ -182,11 +182,31 @@ void DrawList::RunCall(SDL_Renderer* renderer, const Call& call, const ClipGrid:
           SDL_RenderCopyF(renderer, call.texture, nullptr, &dots_[call.first + i]);
       }
       break;
-    case Kind::kGeometry:
+    case Kind::kGeometry: {
       SDL_SetRenderDrawBlendMode(renderer, call.blend);
-      SDL_RenderGeometry(renderer, nullptr, vertices_.data() + call.first, int(call.count),
-                         indices_.data() + call.firstIndex, int(call.indices));
+      // Only the triangles that can reach the output, or the clip: the software renderer
+      // handles each triangle as a call of its own, however far off the screen, and a long
+      // line (the map's road) is mostly off it.
+      int w = 0, h = 0;
+      if (SDL_Texture* target = SDL_GetRenderTarget(renderer))
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+      else
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+      PixelRect reach{0, 0, w, h};
+      if (clip) reach = reach.Intersection(clip->outer);
+      const SDL_Vertex* v = vertices_.data() + call.first;
+      const int* from = indices_.data() + call.firstIndex;
+      shown_.clear();
+      for (std::uint32_t i = 0; i + 2 < call.indices; i += 3) {
+        const SDL_FPoint a = v[from[i]].position, b = v[from[i + 1]].position, c = v[from[i + 2]].position;
+        const float x0 = std::min({a.x, b.x, c.x}), y0 = std::min({a.y, b.y, c.y});
+        const float x1 = std::max({a.x, b.x, c.x}), y1 = std::max({a.y, b.y, c.y});
+        if (Bounds({x0, y0, x1 - x0, y1 - y0}).Intersects(reach)) shown_.insert(shown_.end(), from + i, from + i + 3);
+      }
+      if (!shown_.empty())
+        SDL_RenderGeometry(renderer, nullptr, v, int(call.count), shown_.data(), int(shown_.size()));
       break;
+    }
   }
 }
 

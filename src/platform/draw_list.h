@@ -114,6 +114,7 @@ class DrawList {
   std::vector<DrawnMark> marks_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  mutable std::vector<int> shown_;  // the triangles of a geometry call that reach the output
   std::vector<SDL_FRect> dots_;
 };
 

@@ -197,36 +197,40 @@ TEST(ExactDrawWindow, CopiesMadeMidFrameLeaveAScaledLetterboxedWindowAlone) {
   EXPECT_EQ(after, scale);
 }
 
-TEST(ExactDrawLines, AnOpaqueLineDrawnUnblendedPutsDownWhatBlendingItDoes) {
-  // A winding strip of triangles that overlap at the turns and run off the target, as a
+TEST(ExactDrawLines, AnOpaqueLineDrawnUnblendedAndCutToTheScreenPutsDownWhatBlendingItWholeDoes) {
+  // A winding strip of triangles that overlap at the turns and run far off the target, as a
   // road's do, over a striped ground, so a pixel put down differently or left out shows.
   SdlLibrary library;
   auto strip = [](Uint8 alpha) {
     std::vector<SDL_Vertex> vertices;
-    for (int i = 0; i <= 24; ++i) {
-      const float y = -40.0f + 22.5f * float(i), x = 70 + 45 * std::sin(0.7f * float(i));
+    for (int i = 0; i <= 40; ++i) {
+      const float y = -300.0f + 22.5f * float(i), x = 70 + 45 * std::sin(0.7f * float(i));
       const float lean = 6 * std::cos(0.7f * float(i));
       for (const float side : {-1.0f, 1.0f})
-        vertices.push_back({{x + side * 21 + lean, y - side * 3.7f}, {200, 150, Uint8(60 + 7 * i), alpha}, {0, 0}});
+        vertices.push_back({{x + side * 21 + lean, y - side * 3.7f}, {200, 150, Uint8(60 + 4 * i), alpha}, {0, 0}});
     }
     return vertices;
   };
   std::vector<int> indices;
-  for (int k = 0; k + 3 < 50; k += 2)
+  for (int k = 0; k + 3 < 82; k += 2)
     for (int v : {k, k + 1, k + 2, k + 1, k + 3, k + 2}) indices.push_back(v);
   const struct {
     const char* what;
     Uint32 format;
     float scale;
     Uint8 alpha;
+    bool clipped;  // drawn again only in part, as a frame that changed in one place is
   } cases[] = {
-      {"a window's target", SDL_PIXELFORMAT_RGB888, 1, 255},
-      {"a picture's target", SDL_PIXELFORMAT_RGBA32, 1, 255},
-      {"scaled", SDL_PIXELFORMAT_RGB888, 1.37f, 255},
-      {"see-through, still blended", SDL_PIXELFORMAT_RGB888, 1, 140},
+      {"a window's target", SDL_PIXELFORMAT_RGB888, 1, 255, false},
+      {"a picture's target", SDL_PIXELFORMAT_RGBA32, 1, 255, false},
+      {"scaled", SDL_PIXELFORMAT_RGB888, 1.37f, 255, false},
+      {"scaled, under a clip", SDL_PIXELFORMAT_RGB888, 1.37f, 255, true},
+      {"see-through, still blended", SDL_PIXELFORMAT_RGB888, 1, 140, false},
   };
   for (const auto& c : cases) {
     const std::vector<SDL_Vertex> vertices = strip(c.alpha);
+    const ClipGrid grid{0, 0, c.scale, c.scale};
+    const ClipGrid::Clip clip = grid.Covering({30, 120, 170, 260});
     enum class Way { kNot, kThroughList, kBlended };
     auto draw = [&](Way way) {
       SdlPtr<SDL_Surface> target(SDL_CreateRGBSurfaceWithFormat(0, 200, 400, 32, c.format));
@@ -240,11 +244,17 @@ TEST(ExactDrawLines, AnOpaqueLineDrawnUnblendedPutsDownWhatBlendingItDoes) {
         DrawList list;
         list.Begin(c.scale, c.scale, 0, 0);
         list.Geometry(1, vertices, indices);
-        list.Run(renderer.get());
+        if (c.clipped)
+          list.Run(renderer.get(), clip);
+        else
+          list.Run(renderer.get());
       } else if (way == Way::kBlended) {
+        const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+        if (c.clipped) SDL_RenderSetClipRect(renderer.get(), &r);
         SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer.get(), nullptr, vertices.data(), int(vertices.size()), indices.data(),
                            int(indices.size()));
+        SDL_RenderSetClipRect(renderer.get(), nullptr);
       }
       SDL_RenderFlush(renderer.get());
       const auto* p = static_cast<const Uint8*>(target->pixels);
@@ -260,7 +270,7 @@ TEST(ExactDrawLines, AnOpaqueLineDrawnUnblendedPutsDownWhatBlendingItDoes) {
       drawn += listed[i] != ground[i];
     }
     EXPECT_EQ(differing, 0u) << c.what;
-    EXPECT_GT(drawn, 20000u) << c.what << ": the line was not drawn";
+    EXPECT_GT(drawn, 5000u) << c.what << ": the line was not drawn";
   }
 }
 
