@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures the game's window under Xvfb on a level, over 10 s of its own clock (seconds 8 to 18
-# of its frame loop, after the goal panel and the opening scroll), three ways:
+# Measures the game's window under Xvfb, over 10 s of its own clock (seconds 8 to 18 of its frame
+# loop, after a level's goal panel and opening scroll, or the way to the map), four ways:
 #   bare   a loop that only sleeps 60 times a second, the floor any program waiting on frames pays;
 #   still  the level standing;
 #   shots  a shot fired every second (the mouse held 50 ms in the window);
@@ -70,8 +70,8 @@ if [ "$mode" = bare ]; then
   exit 0
 fi
 
-# Presses with the mouse held down, moving from window y $1 to $2 in 60 steps over a second (a move a frame);
-# held still a moment before the release, so the map does not glide on.
+# Presses with the mouse and moves it, held, from window y $1 to $2 in 60 steps over a second
+# (a move a frame); holds it still a moment before the release, so the map does not glide on.
 drag() {
   local args=(mousemove --window "$win" 270 "$1" mousedown 1) k
   for k in $(seq 1 60); do
