@@ -82,10 +82,11 @@ void BuildMenuScene(Engine& e) {
   BuildShops(e, canvas);
 
   // The splash screen over it, until the first tap; it chooses the language.
-  Ref<GameObject> splash = MakeUiRect(e, canvas, "Splash", {0.5f, 0.5f}, {0, 0}, {4000, 4000});
-  auto& shade = splash->AddComponent<UiImage>();
-  shade.SetSprite("panel");
-  shade.SetColor(Color::Rgb(0x24306a));
+  // A flat fill over the whole screen: a picture the size of any screen would cost tens of
+  // megabytes of pixels for one colour.
+  Ref<GameObject> splash = MakeUiRect(e, canvas, "Splash", {0.5f, 0.5f}, {0, 0}, {540, 960});
+  splash->GetComponent<UiRect>()->fillsScreen = true;
+  splash->AddComponent<UiImage>().SetColor(Color::Rgb(0x232d5e));
   auto& select = splash->AddComponent<Quillon::SimpleLanguageSelect>();
   select.autoDetect = true;
   select.setOnStart = false;  // the splash controller runs it when it starts

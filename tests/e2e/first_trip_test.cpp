@@ -34,6 +34,15 @@ TEST(FirstTrip, SplashMenuMapLevelOneWonAndLevelTwoOpen) {
   Engine& e = game->engine();
   game->RunFrames(2);
   ASSERT_TRUE(Shown(*game, "Canvas/Splash"));
+  // The splash covers the main menu: a press where its Play button lies under it is the
+  // splash's.
+  ScriptAction under;
+  under.kind = ScriptAction::Kind::kTap;
+  under.text = "Canvas/MainMenu/PlayMain";
+  (void)game->Perform(under);
+  game->RunFrames(3);
+  EXPECT_EQ(e.ActiveSceneName(), "menu");
+  EXPECT_TRUE(Shown(*game, "Canvas/Splash"));
   Tap(*game, "Canvas/Splash/Play");
   EXPECT_FALSE(Shown(*game, "Canvas/Splash"));
   Tap(*game, "Canvas/MainMenu/PlayMain");
