@@ -15,6 +15,10 @@ EM_JS(void, hexpop_save_data, (), {
   if (Module.hexpopSaveData) Module.hexpopSaveData();
 });
 
+EM_JS(void, hexpop_save_rasters, (), {
+  if (Module.hexpopSaveRasters) Module.hexpopSaveRasters();
+});
+
 EM_JS(void, hexpop_mark, (const char* phase), {
   performance.mark('hexpop ' + UTF8ToString(phase));
 });
@@ -30,6 +34,8 @@ EM_JS(void, hexpop_tell_page, (void* run, double frames), {
 namespace hp {
 
 void WebSaveData() { hexpop_save_data(); }
+
+void WebSaveRasters() { hexpop_save_rasters(); }
 
 void WebMark(const char* phase) { hexpop_mark(phase); }
 

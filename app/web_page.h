@@ -6,9 +6,11 @@
 
 namespace hp {
 
-// Writes /data and /rasters back to the browser's storage; the page runs one write at a time
+// Writes /data (progress) back to the browser's storage; the page runs one write at a time
 // and follows a write under way with one more.
 void WebSaveData();
+// The same for /rasters, the kept sprites, on a writer of its own: progress never waits for it.
+void WebSaveRasters();
 // Marks the end of a start-up phase on the page's performance timeline, where a profile or
 // the browser test reads it.
 void WebMark(const char* phase);

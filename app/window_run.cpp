@@ -170,7 +170,7 @@ bool WindowRun::Step() {
     window_->draw().sprites().SetRasterStore(nullptr);
     firstFrameRasters_->ForgetTheRest();
     firstFrameRasters_.reset();
-    WebSaveData();
+    WebSaveRasters();
   }
   page_.FrameDrawn(this, frames_);
 #endif

@@ -420,6 +420,31 @@ async function phone(browserDir) {
   check('the won level survives a reload', back.started && (await ask.setting(back.page, 'Score2')) === score);
   await back.page.close();
 
+  // A start that cannot read the stored progress plays on, but never writes its own empty
+  // progress over it, even once the storage answers again.
+  const blind = await context.newPage();
+  await blind.addInitScript(() => {
+    const real = indexedDB.open.bind(indexedDB);
+    let refusals = 11;  // every try of the start's read
+    indexedDB.open = (name, version) => {
+      if (name === '/data' && refusals-- > 0) throw new Error('unreadable in this test');
+      return real(name, version);
+    };
+  });
+  await blind.goto(server.url('/index.html?arg=--level&arg=2'));
+  const blindStarted = await until(blind, () => window.Module && Module.hexpopFrames >= 1);
+  const blindScore = blindStarted && await ask.setting(blind, 'Score2');
+  if (blindStarted) await hide(blind);
+  await blind.waitForTimeout(500);
+  const blindStored = blindStarted && await blind.evaluate(() => Module.hexpopStored || 0);
+  await blind.close();
+  const sighted = await open(context, '?arg=--level&arg=2');
+  const sightedScore = sighted.started && await ask.setting(sighted.page, 'Score2');
+  check('a start that cannot read the progress plays without it and leaves it stored',
+    blindStarted && blindScore === -1 && blindStored === 0 && sightedScore === score,
+    `started ${blindStarted}, its Score2 ${blindScore}, writes ${blindStored}; the next start's Score2 ${sightedScore}`);
+  await sighted.page.close();
+
   // Still offline: repeat starts, timed, with the ends of the phases the page marks.
   const repeats = [], phases = {};
   for (let i = 0; i < kCachedStart.starts; i++) {
@@ -457,7 +482,8 @@ async function phone(browserDir) {
   if (fresh.started) startTimes.cached.push(fresh.firstFrame);
   const freshRuns = fresh.started && await fresh.page.evaluate(() => [Module.hexpopBuild, String(Module.hexpopMark)].join(' '));
   check('the start after that runs the new build, page and game alike', freshRuns === second.name + ' second', freshRuns);
-  check('the progress outlives the change of build', fresh.started && (await ask.setting(fresh.page, 'Score2')) === score);
+  const scoreAfter = fresh.started && await ask.setting(fresh.page, 'Score2');
+  check('the progress outlives the change of build', scoreAfter === score, `Score2 ${scoreAfter}, won with ${score}`);
 
   // A server caught half-way through an update: a file that is not of its build. The worker
   // installs nothing, and the build in use stays.
