@@ -209,9 +209,9 @@ void ball::HandleContact(GameObject& other) {
       !findMesh) {
     StopBall(true);
     if (fireBall) DestroyCor(std::make_shared<BallList>(fireballArray), 1e-12f);
-  } else if (otherName == "TopBorder" && setTarget && mode == ModeGame::Rounded && target.y > 0) {
+  } else if (otherName == "TopBorder" && setTarget && mode == ModeGame::Rounded && target.y > 0 && !fireBall) {
     // Above a wheel the hidden bar sends the shot back down; heading down, it pops at the
-    // bottom if it misses the wheel again.
+    // bottom if it misses the wheel again. A fire ball only senses the bar and flies on.
     target.y = -target.y;
   }
 }
