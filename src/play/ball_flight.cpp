@@ -143,8 +143,9 @@ void ball::ApplyBorders() {
   GameObject& self = gameObject();
   const Vec3 p = self.position();
   Rigidbody2D* body = self.GetComponent<Rigidbody2D>();
-  // A shot can still lose its way, leaving through the top or caught between bugs. Long after any shot that lands, it pops where it is,
-  // as at the bottom, and the next one can be shot.
+  // A shot can still lose its way, leaving through the top or bouncing among seated bugs.
+  // Long after any shot that lands, it pops where it is, as at the bottom, and the next one
+  // can be shot.
   const bool lost = engine().time() - startTime > kLostShotSeconds;
   if ((p.y <= bottomBorder && target.y < 0) || lost) {
     growUp();
